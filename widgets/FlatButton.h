@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPushButton>
+#include <QRect>
 #include <QToolButton>
 
 // A flat push button. Tag carries a number that a shared handler reads.
@@ -9,6 +10,8 @@ class TFlatButton : public QPushButton {
     Q_OBJECT
 public:
     explicit TFlatButton(const QString& caption, QWidget* parent = nullptr);
+    // A button named `name` (its objectName) at `geometry` in `parent`, as the panels lay theirs out.
+    static TFlatButton* place(QWidget* parent, const char* name, const QString& caption, QRect geometry);
     int Tag = 0;
     void setFaceColor(const QColor& color);
 };
