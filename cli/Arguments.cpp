@@ -1,0 +1,364 @@
+#include "cli/Arguments.h"
+
+#include "sequence/DecimalText.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* Version = TINTARO_VERSION;
+
+const QStringList GlobalOptions = {QStringLiteral("--module"), QStringLiteral("--repeat"),
+                                   QStringLiteral("--delay"),  QStringLiteral("--device"),
+                                   QStringLiteral("--toggle"), QStringLiteral("--quiet")};
+
+struct CommandShape {
+    const char* name;
+    Command command;
+    int arguments;          // positional arguments after the name
+    const char* usage;      // for a wrong number of arguments
+};
+
+constexpr CommandShape Commands[] = {
+    {"list", Command::List, 0, "list"},
+    {"rc5", Command::Rc5, 2, "rc5 ADRESSE BEFEHL"},
+    {"frame", Command::Frame, 2, "frame KANAL DATEN"},
+    {"rgb", Command::Rgb, 3, "rgb ROT GRÜN BLAU"},
+    {"mode", Command::Mode, 1, "mode N [--store]"},
+    {"reset", Command::Reset, 0, "reset"},
+    {"upload", Command::Upload, 1, "upload DATEI --slot S [--follow …] [--percent R,G,B] [--then …]"},
+};
+
+// Reads one command-line value: --name VALUE or --name=VALUE.
+class Reader {
+public:
+    explicit Reader(const QStringList& args) : m_args(args) {}
+
+    bool atEnd() const { return m_pos >= m_args.size(); }
+    const QString& peek() const { return m_args[m_pos]; }
+    QString next() { return m_args[m_pos++]; }
+
+    // Splits "--name=value"; true when the word is an option.
+    static bool splitOption(const QString& word, QString& name, std::optional<QString>& inlineValue)
+    {
+        if (!word.startsWith(QLatin1String("--")) || word.size() < 3)
+            return false;
+        const qsizetype eq = word.indexOf(u'=');
+        name = eq < 0 ? word : word.left(eq);
+        inlineValue = eq < 0 ? std::nullopt : std::optional<QString>(word.mid(eq + 1));
+        return true;
+    }
+
+    // The value of an option just read.
+    bool value(const QString& name, const std::optional<QString>& inlineValue, QString& out, QString& error)
+    {
+        if (inlineValue) {
+            out = *inlineValue;
+            return true;
+        }
+        if (atEnd()) {
+            error = QStringLiteral("%1 braucht einen Wert").arg(name);
+            return false;
+        }
+        out = next();
+        return true;
+    }
+
+private:
+    const QStringList& m_args;
+    qsizetype m_pos = 0;
+};
+
+// A decimal integer within minimum..maximum; the error names the argument and the range.
+bool readInt(const QString& what, const QString& text, int minimum, int maximum, int& out, QString& error)
+{
+    qint64 v = 0;
+    if (!readDecimal(text, v) || v < minimum || v > maximum) {
+        error = QStringLiteral("%1: „%2“ liegt nicht in %3..%4").arg(what, text).arg(minimum).arg(maximum);
+        return false;
+    }
+    out = int(v);
+    return true;
+}
+
+bool readModule(const QString& text, int& out, QString& error)
+{
+    if (text == QLatin1String("alle")) {
+        out = AllModules;
+        return true;
+    }
+    qint64 v = 0;
+    if (!readDecimal(text, v) || v < 0 || v > 6) {
+        error = QStringLiteral("--module: „%1“ ist weder 0..6 noch alle").arg(text);
+        return false;
+    }
+    out = int(v);
+    return true;
+}
+
+bool readFollow(const QString& text, int& out, QString& error)
+{
+    if (text == QLatin1String("keine")) {
+        out = 0;
+        return true;
+    }
+    if (text == QLatin1String("farbe")) {
+        out = 1;
+        return true;
+    }
+    qint64 v = 0;
+    if (!readDecimal(text, v) || v < 1 || v > 9) {
+        error = QStringLiteral("--follow: „%1“ ist weder keine, farbe noch 1..9").arg(text);
+        return false;
+    }
+    out = int(v) + 1;
+    return true;
+}
+
+bool readPercent(const QString& text, protocol::Percentages& out, QString& error)
+{
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 3) {
+        error = QStringLiteral("--percent: „%1“ sind nicht drei Werte R,G,B").arg(text);
+        return false;
+    }
+    static const char* const names[] = {"--percent Rot", "--percent Grün", "--percent Blau"};
+    int* fields[] = {&out.red, &out.green, &out.blue};
+    for (int i = 0; i < 3; ++i)
+        if (!readInt(QString::fromUtf8(names[i]), parts[i], 0, 100, *fields[i], error))
+            return false;
+    return true;
+}
+
+bool readThen(const QString& text, Then& out, QString& error)
+{
+    if (text == QLatin1String("speichern"))
+        out = Then::Store;
+    else if (text == QLatin1String("abspielen"))
+        out = Then::Play;
+    else if (text == QLatin1String("abbruch"))
+        out = Then::Abandon;
+    else {
+        error = QStringLiteral("--then: „%1“ ist weder speichern, abspielen noch abbruch").arg(text);
+        return false;
+    }
+    return true;
+}
+
+bool readGlobalOption(Reader& r, const QString& name, const std::optional<QString>& inlineValue, Options& o,
+                      QString& error)
+{
+    if (name == QLatin1String("--quiet")) {
+        if (inlineValue) {
+            error = QStringLiteral("--quiet hat keinen Wert");
+            return false;
+        }
+        o.quiet = true;
+        return true;
+    }
+    QString v;
+    if (!r.value(name, inlineValue, v, error))
+        return false;
+    if (name == QLatin1String("--module"))
+        return readModule(v, o.moduleIndex, error);
+    if (name == QLatin1String("--repeat"))
+        return readInt(name, v, 1, 10, o.repeat, error);
+    if (name == QLatin1String("--delay"))
+        return readInt(name, v, 0, 100, o.delayMs, error);
+    if (name == QLatin1String("--toggle")) {
+        int t = 0;
+        if (!readInt(name, v, 0, 1, t, error))
+            return false;
+        o.toggle = t != 0;
+        return true;
+    }
+    // --device
+    if (v.isEmpty()) {
+        error = QStringLiteral("--device braucht einen Pfad");
+        return false;
+    }
+    o.device = v;
+    return true;
+}
+
+// The positional arguments of a command into Options.
+bool readPositionals(Command c, const QStringList& p, Options& o, QString& error)
+{
+    switch (c) {
+    case Command::Rc5:
+        return readInt(QStringLiteral("ADRESSE"), p[0], 0, 31, o.values[0], error) &&
+               readInt(QStringLiteral("BEFEHL"), p[1], 0, 63, o.values[1], error);
+    case Command::Frame:
+        return readInt(QStringLiteral("KANAL"), p[0], 0, 3, o.values[0], error) &&
+               readInt(QStringLiteral("DATEN"), p[1], 0, 255, o.values[1], error);
+    case Command::Rgb:
+        return readInt(QStringLiteral("ROT"), p[0], 0, 255, o.values[0], error) &&
+               readInt(QStringLiteral("GRÜN"), p[1], 0, 255, o.values[1], error) &&
+               readInt(QStringLiteral("BLAU"), p[2], 0, 255, o.values[2], error);
+    case Command::Mode:
+        return readInt(QStringLiteral("N"), p[0], 0, 9, o.values[0], error);
+    case Command::Upload:
+        if (p[0].isEmpty()) {
+            error = QStringLiteral("upload: DATEI ist leer");
+            return false;
+        }
+        o.file = p[0];
+        return true;
+    default:
+        return true;
+    }
+}
+
+// An option after the command: only mode and upload have their own.
+bool readCommandOption(Reader& r, Command c, const QString& name, const std::optional<QString>& inlineValue,
+                       Options& o, bool& slotSeen, QString& error)
+{
+    if (c == Command::Mode && name == QLatin1String("--store") && !inlineValue) {
+        o.store = true;
+        return true;
+    }
+    if (c == Command::Upload) {
+        QString v;
+        const bool known = name == QLatin1String("--slot") || name == QLatin1String("--follow") ||
+                           name == QLatin1String("--percent") || name == QLatin1String("--then");
+        if (known && !r.value(name, inlineValue, v, error))
+            return false;
+        if (name == QLatin1String("--slot")) {
+            slotSeen = true;
+            return readInt(name, v, 1, 9, o.slot, error);
+        }
+        if (name == QLatin1String("--follow"))
+            return readFollow(v, o.follow, error);
+        if (name == QLatin1String("--percent"))
+            return readPercent(v, o.percent, error);
+        if (name == QLatin1String("--then"))
+            return readThen(v, o.then, error);
+    }
+    if (GlobalOptions.contains(name))
+        error = QStringLiteral("die Option %1 muss vor dem Befehl stehen").arg(name);
+    else
+        error = QStringLiteral("unbekannte Option „%1“").arg(name);
+    return false;
+}
+
+} // namespace
+
+ParseResult parseArguments(const QStringList& args)
+{
+    ParseResult result;
+    Options& o = result.options;
+    QString& error = result.error;
+
+    // --help and --version win wherever they stand.
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        o.command = Command::Help;
+        return result;
+    }
+    if (args.contains(QLatin1String("--version"))) {
+        o.command = Command::Version;
+        return result;
+    }
+
+    Reader r(args);
+    while (!r.atEnd() && r.peek().startsWith(u'-')) {
+        const QString word = r.next();
+        QString name;
+        std::optional<QString> inlineValue;
+        if (!Reader::splitOption(word, name, inlineValue) || !GlobalOptions.contains(name)) {
+            error = QStringLiteral("unbekannte Option „%1“").arg(word);
+            return result;
+        }
+        if (!readGlobalOption(r, name, inlineValue, o, error))
+            return result;
+    }
+    if (r.atEnd()) {
+        error = QStringLiteral("kein Befehl angegeben");
+        return result;
+    }
+    const QString name = r.next();
+    const CommandShape* shape = nullptr;
+    for (const CommandShape& c : Commands)
+        if (name == QLatin1String(c.name))
+            shape = &c;
+    if (!shape) {
+        error = QStringLiteral("unbekannter Befehl „%1“").arg(name);
+        return result;
+    }
+    o.command = shape->command;
+
+    QStringList positionals;
+    bool slotSeen = false;
+    while (!r.atEnd()) {
+        const QString word = r.next();
+        QString option;
+        std::optional<QString> inlineValue;
+        if (Reader::splitOption(word, option, inlineValue)) {
+            if (!readCommandOption(r, o.command, option, inlineValue, o, slotSeen, error))
+                return result;
+        } else {
+            positionals << word;
+        }
+    }
+    if (positionals.size() != shape->arguments) {
+        error = positionals.size() < shape->arguments
+                    ? QStringLiteral("zu wenige Argumente; Aufruf: %1").arg(QString::fromUtf8(shape->usage))
+                    : QStringLiteral("überzähliges Argument „%1“; Aufruf: %2")
+                          .arg(positionals[shape->arguments], QString::fromUtf8(shape->usage));
+        return result;
+    }
+    if (!readPositionals(o.command, positionals, o, error))
+        return result;
+    if (o.command == Command::Upload && !slotSeen)
+        error = QStringLiteral("upload: --slot fehlt");
+    return result;
+}
+
+QString versionText()
+{
+    return QStringLiteral("tintaro-send %1").arg(QLatin1String(Version));
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Aufruf: tintaro-send [OPTIONEN] BEFEHL [ARGUMENTE]\n"
+        "\n"
+        "Sendet Befehle über den Infrarot-Sender an die RGB-LED-Module.\n"
+        "\n"
+        "Optionen (vor dem Befehl):\n"
+        "  --module 0..6|alle   Moduladresse (Vorgabe: alle)\n"
+        "  --repeat N           Wiederholungen je Frame bei reset und upload, 1..10 (Vorgabe: 2)\n"
+        "  --delay MS           Wartezeit nach jedem dieser Frames, 0..100 ms (Vorgabe: 0)\n"
+        "  --device PFAD        diesen Sender nehmen (/dev/hidrawN)\n"
+        "  --toggle 0|1         Toggle-Bit für dieses eine Senden\n"
+        "  --quiet              keine \"RC5-Daten:\"-Zeilen ausgeben\n"
+        "  --help, --version\n"
+        "\n"
+        "Befehle:\n"
+        "  list                  die HID-Geräte mit der Kennung des Senders (16C0:05DF)\n"
+        "                        Beispiel: tintaro-send list\n"
+        "  rc5 ADRESSE BEFEHL    ein RC5-Standardframe (Adresse 0..31, Befehl 0..63)\n"
+        "                        Beispiel: tintaro-send rc5 0 18\n"
+        "  frame KANAL DATEN     ein 16-Bit-Frame an Kanal 0..3 des Moduls (Daten 0..255)\n"
+        "                        Beispiel: tintaro-send --module 0 frame 3 144\n"
+        "  rgb ROT GRÜN BLAU     die drei Kanalwerte (0..255) an das Modul\n"
+        "                        Beispiel: tintaro-send --module 3 rgb 255 0 0\n"
+        "  mode N [--store]      Betriebsart N (0 Feste Farbe, 1..9 Sequenz 1..9);\n"
+        "                        --store speichert sie im Modul\n"
+        "                        Beispiel: tintaro-send mode 2 --store\n"
+        "  reset                 das Modul zurücksetzen\n"
+        "                        Beispiel: tintaro-send --module 1 reset\n"
+        "  upload DATEI --slot S [--follow keine|farbe|1..9] [--percent R,G,B]\n"
+        "         [--then speichern|abspielen|abbruch]\n"
+        "                        eine .rgb-Sequenz in den Speicherplatz \"Sequenz S\" übertragen\n"
+        "                        (1..9, 1..5 bei ATtiny45); gibt CRC=0xHH aus\n"
+        "                        Beispiel: tintaro-send upload regenbogen.rgb --slot 4 --then abspielen\n"
+        "\n"
+        "Rückgabewerte:\n"
+        "  0  jeder Frame hat den Sender erreicht\n"
+        "  1  der Sender hat einen Report abgelehnt, oder die Datei ist nicht verwendbar\n"
+        "  2  falscher Aufruf (nichts gesendet)\n"
+        "  3  kein Sender gefunden\n");
+}
+
+} // namespace cli

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "protocol/Upload.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// The command line of tintaro-send: options before the command, then the command with its
+// arguments and (for mode and upload) its own options.
+namespace cli {
+
+enum class Command { Help, Version, List, Rc5, Frame, Rgb, Mode, Reset, Upload };
+// The commit that follows an upload.
+enum class Then { None, Store, Play, Abandon };
+
+// The exit codes.
+enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitNoTransmitter = 3 };
+
+constexpr int AllModules = 7;  // "alle"
+
+struct Options {
+    // Before the command; defaults as the window starts.
+    int moduleIndex = AllModules;
+    int repeat = 2;
+    int delayMs = 0;
+    QString device;             // a /dev/hidrawN path; empty: found as the window finds it
+    std::optional<bool> toggle;  // the bit for this one send
+    bool quiet = false;
+
+    Command command = Command::Help;
+    // rc5: address, command; frame: channel, data; rgb: red, green, blue; mode: N.
+    std::array<int, 3> values{};
+    bool store = false;  // mode --store
+
+    // upload
+    QString file;
+    int slot = 1;         // "Sequenz S", 1..9
+    int follow = 0;       // follow-up index: 0 keine, 1 Feste Farbe, S + 1 for "Sequenz S"
+    protocol::Percentages percent;
+    Then then = Then::None;
+};
+
+struct ParseResult {
+    Options options;
+    QString error;  // empty when the command line is usable
+    bool ok() const { return error.isEmpty(); }
+};
+
+// args without the program's name.
+ParseResult parseArguments(const QStringList& args);
+
+QString helpText();
+QString versionText();
+
+} // namespace cli

@@ -1,0 +1,339 @@
+#include "cli/TintaroSend.h"
+
+#include "cli/Arguments.h"
+#include "cli/ToggleState.h"
+#include "protocol/ModeCommands.h"
+#include "protocol/UploadRun.h"
+#include "sequence/HeaderValues.h"
+#include "sequence/LoadedSequence.h"
+#include "transmitter/Frames.h"
+#include "transmitter/HidDeviceController.h"
+#include "transmitter/Transmitter.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTextStream>
+
+#include <optional>
+
+namespace cli {
+
+namespace {
+
+const QString ErrorPrefix = QStringLiteral("SET FEATURE ERROR: ");
+
+QString variantName(ModuleVariant v)
+{
+    switch (v) {
+    case ModuleVariant::ATtiny85:
+        return QStringLiteral("ATtiny85");
+    case ModuleVariant::ATtiny45:
+        return QStringLiteral("ATtiny45");
+    case ModuleVariant::ATtiny45MS:
+        break;
+    }
+    return QStringLiteral("ATtiny45 (MS)");
+}
+
+// A message box's text on one line: its lines joined by blanks, a paragraph ended by a full stop.
+QString oneLine(const QString& text)
+{
+    QString line;
+    bool paragraph = false;
+    for (const QString& part : text.split(u'\n')) {
+        const QString p = part.trimmed();
+        if (p.isEmpty()) {
+            paragraph = !line.isEmpty();
+            continue;
+        }
+        if (!line.isEmpty()) {
+            if (paragraph && !line.endsWith(u'.') && !line.endsWith(u':'))
+                line += u'.';
+            line += u' ';
+        }
+        line += p;
+        paragraph = false;
+    }
+    return line;
+}
+
+// The check's messages and corrections, one line each on standard error.
+class StderrReporter : public CorrectionReporter {
+public:
+    explicit StderrReporter(QTextStream& err) : m_err(err) {}
+    void message(const QString& text) override { m_err << "Fehler: " << oneLine(text) << '\n'; }
+    void conversionError(const QString& text) override { m_err << "Fehler: " << oneLine(text) << '\n'; }
+    void corrected(int row, const QString& text) override
+    {
+        m_err << QStringLiteral("Zeile %1: Zeit auf %2 gesetzt").arg(row).arg(text) << '\n';
+    }
+
+private:
+    QTextStream& m_err;
+};
+
+// The sending part of a run: the controller, the transmitter, and the outcome of its reports.
+class Link {
+public:
+    Link(const Environment& env, const Options& o) : m_env(env), m_controller(*env.backend)
+    {
+        // The controller's first enumeration is queued; deliver it now.
+        QCoreApplication::sendPostedEvents(&m_controller, QEvent::MetaCall);
+        m_transmitter.setRepeatCount(o.repeat);
+        m_transmitter.setRepeatDelayMs(o.delayMs);
+        if (env.pause)
+            m_transmitter.setPause(env.pause);
+        QObject::connect(&m_transmitter, &Transmitter::statusChanged, [this](const QString& text) {
+            if (text.startsWith(ErrorPrefix)) {
+                *m_env.err << text << '\n';
+                m_failed = true;
+                // The run stops at the first refused report: later sends are skipped.
+                m_transmitter.setDevice(nullptr);
+            } else if (m_echo) {
+                *m_env.out << text << '\n';
+            }
+            m_env.out->flush();
+            m_env.err->flush();
+        });
+        m_echo = !o.quiet;
+    }
+
+    THidDeviceController& controller() { return m_controller; }
+    Transmitter& transmitter() { return m_transmitter; }
+    bool failed() const { return m_failed; }
+    void setEcho(bool echo) { m_echo = echo; }
+
+    // A frame of the module command set, to the module's channel.
+    void sendPaced(int module, const ChannelFrame& f)
+    {
+        if (!m_failed)
+            m_transmitter.SendPaced16BitFrame(f.toggle, frames::channelAddress(module, f.channel), f.data);
+    }
+    void sendOnce(int module, const ChannelFrame& f)
+    {
+        if (!m_failed)
+            m_transmitter.Send16BitFrame(f.toggle, frames::channelAddress(module, f.channel), f.data);
+    }
+
+private:
+    const Environment& m_env;
+    THidDeviceController m_controller;
+    Transmitter m_transmitter;
+    bool m_failed = false;
+    bool m_echo = true;
+};
+
+int usageError(const Environment& env, const QString& message)
+{
+    *env.err << "tintaro-send: " << message << '\n'
+             << QStringLiteral("„tintaro-send --help“ zeigt die Befehle.") << '\n';
+    return ExitUsage;
+}
+
+int listDevices(const Environment& env, Link& link)
+{
+    for (const QString& line : deviceListLines(link.controller(), env.openCheck))
+        *env.out << line << '\n';
+    if (anyUsable(link.controller(), env.openCheck))
+        return ExitOk;
+    *env.err << "tintaro-send: " << notFoundMessage() << '\n';
+    return ExitNoTransmitter;
+}
+
+// The frames of one direct command (rc5, frame, rgb, mode), sent once each, with the toggle of
+// its check box, which is inverted afterwards as the window's buttons do.
+void sendDirect(const Options& o, Link& link, ToggleState& toggles)
+{
+    Transmitter& t = link.transmitter();
+    const int m = o.moduleIndex;
+    switch (o.command) {
+    case Command::Rc5: {
+        const bool toggle = o.toggle.value_or(toggles.standard);
+        t.SendStandardFrame(toggle, o.values[0], o.values[1]);
+        toggles.standard = !toggle;
+        break;
+    }
+    case Command::Frame: {
+        const bool toggle = o.toggle.value_or(toggles.extended);
+        link.sendOnce(m, {toggle, o.values[0], o.values[1]});
+        toggles.extended = !toggle;
+        break;
+    }
+    case Command::Rgb: {
+        // Three frames with one toggle, then one inversion.
+        const bool toggle = o.toggle.value_or(toggles.extended);
+        for (int channel = ChannelRed; channel <= ChannelBlue; ++channel)
+            link.sendOnce(m, {toggle, channel, o.values[std::size_t(channel)]});
+        toggles.extended = !toggle;
+        break;
+    }
+    case Command::Mode: {
+        // "Setze Modus", then for --store "Modus speichern": two clicks, two inversions.
+        bool toggle = o.toggle.value_or(toggles.extended);
+        link.sendOnce(m, protocol::setModeFrame(o.values[0], toggle));
+        toggle = !toggle;
+        if (o.store) {
+            link.sendOnce(m, protocol::storeModeFrame(toggle));
+            toggle = !toggle;
+        }
+        toggles.extended = toggle;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int sendWithToggles(const Options& o, const Environment& env, Link& link)
+{
+    ToggleState toggles = loadToggleState(env.toggleFile);
+    sendDirect(o, link, toggles);
+    QString error;
+    if (!saveToggleState(env.toggleFile, toggles, &error))
+        *env.err << QStringLiteral("tintaro-send: Warnung: der Toggle-Zustand kann nicht gespeichert werden: ")
+                 << error << '\n';
+    return link.failed() ? ExitFailed : ExitOk;
+}
+
+int reset(const Options& o, Link& link)
+{
+    for (const ChannelFrame& f : protocol::resetFrames())
+        link.sendPaced(o.moduleIndex, f);
+    return link.failed() ? ExitFailed : ExitOk;
+}
+
+// Reads and checks the file; nothing when it is unusable (the message is out then).
+std::optional<LoadedSequence> loadSequence(const Options& o, const Environment& env, int& exitCode)
+{
+    RgbFileData data;
+    QString error;
+    if (!loadRgbFile(o.file, data, &error)) {
+        *env.err << "tintaro-send: " << error << '\n';
+        exitCode = ExitFailed;
+        return std::nullopt;
+    }
+    StderrReporter reporter(*env.err);
+    LoadedSequence s = acceptSequenceFile(data, reporter);
+    if (!s.check.complete) {
+        exitCode = ExitFailed;
+        return std::nullopt;
+    }
+    const int slotCount = variantSlotCount(s.variant);
+    const QString forVariant = QStringLiteral(" (die Datei ist für %1)").arg(variantName(s.variant));
+    if (o.slot > slotCount) {
+        exitCode = usageError(
+            env, QStringLiteral("--slot: „%1“ liegt nicht in 1..%2").arg(o.slot).arg(slotCount) + forVariant);
+        return std::nullopt;
+    }
+    // Follow-up index: 0 keine, 1 Feste Farbe, S + 1 for "Sequenz S".
+    if (o.follow - 1 > slotCount) {
+        exitCode = usageError(
+            env, QStringLiteral("--follow: „%1“ liegt nicht in 1..%2").arg(o.follow - 1).arg(slotCount) + forVariant);
+        return std::nullopt;
+    }
+    return s;
+}
+
+int upload(const Options& o, const Environment& env, Link& link, const LoadedSequence& s)
+{
+    link.setEcho(false);
+    const int total = protocol::uploadFrameCount(s.maxSteps);
+    int sent = 0;
+    const auto progress = [&] {
+        if (env.progress) {
+            *env.err << QStringLiteral("\rÜbertragen: %1/%2").arg(sent).arg(total);
+            env.err->flush();
+        }
+    };
+    protocol::UploadHeader header;
+    header.count = s.count;
+    header.speed = s.speed;
+    header.tsEnd = s.tsEnd;
+    header.repeat = s.repeat;
+    header.slotIndex = o.slot - 1;
+    header.followIndex = o.follow;
+    const auto checksum = protocol::runUpload(
+        s.maxSteps, header,
+        [&](int i) {
+            const SequenceStep step = s.table.step(i);
+            return protocol::UploadStep{step.time, step.red, step.green, step.blue};
+        },
+        o.percent,
+        [&](const ChannelFrame& f) {
+            link.sendPaced(o.moduleIndex, f);
+            ++sent;
+            progress();
+            return !link.failed();
+        });
+    if (env.progress)
+        *env.err << '\n';
+    if (!checksum)
+        return ExitFailed;
+    *env.out << QString::asprintf("CRC=0x%02X", unsigned(*checksum)) << '\n';
+    env.out->flush();
+
+    switch (o.then) {
+    case Then::Store:
+        for (const ChannelFrame& f : protocol::storeFrames())
+            link.sendPaced(o.moduleIndex, f);
+        break;
+    case Then::Play:
+        for (const ChannelFrame& f : protocol::playFrames())
+            link.sendPaced(o.moduleIndex, f);
+        break;
+    case Then::Abandon:
+        for (const ChannelFrame& f : protocol::abandonFrames())
+            link.sendPaced(o.moduleIndex, f);
+        break;
+    case Then::None:
+        break;
+    }
+    return link.failed() ? ExitFailed : ExitOk;
+}
+
+} // namespace
+
+int runTintaroSend(const QStringList& args, const Environment& env)
+{
+    const ParseResult parsed = parseArguments(args);
+    if (!parsed.ok())
+        return usageError(env, parsed.error);
+    const Options& o = parsed.options;
+    if (o.command == Command::Help) {
+        *env.out << helpText();
+        return ExitOk;
+    }
+    if (o.command == Command::Version) {
+        *env.out << versionText() << '\n';
+        return ExitOk;
+    }
+
+    // The file comes first: an unusable file sends nothing, whatever is plugged in.
+    std::optional<LoadedSequence> sequence;
+    if (o.command == Command::Upload) {
+        int exitCode = ExitOk;
+        sequence = loadSequence(o, env, exitCode);
+        if (!sequence)
+            return exitCode;
+    }
+
+    Link link(env, o);
+    if (o.command == Command::List)
+        return listDevices(env, link);
+
+    const QString notFound = takeTransmitter(link.controller(), link.transmitter(), o.device, env.openCheck);
+    if (!notFound.isEmpty()) {
+        *env.err << "tintaro-send: " << notFound << '\n';
+        return ExitNoTransmitter;
+    }
+    switch (o.command) {
+    case Command::Reset:
+        return reset(o, link);
+    case Command::Upload:
+        return upload(o, env, link, *sequence);
+    default:
+        return sendWithToggles(o, env, link);
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cli/TransmitterLookup.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class HidBackend;
+class QTextStream;
+
+// One run of tintaro-send: parses the command line, finds the transmitter and sends.
+namespace cli {
+
+struct Environment {
+    HidBackend* backend = nullptr;
+    QTextStream* out = nullptr;  // the echo lines, the device list, CRC=0xHH
+    QTextStream* err = nullptr;  // errors, the check's messages, the progress line
+    QString toggleFile;          // where the toggle bits are kept between runs
+    bool progress = false;       // standard error is a terminal: show the upload's progress
+    OpenCheck openCheck;         // errno of opening a device node, 0 when it opens
+    std::function<void(int)> pause;  // the pause of paced frames; empty: a real sleep
+};
+
+// args without the program's name. Returns the exit code.
+int runTintaroSend(const QStringList& args, const Environment& env);
+
+} // namespace cli

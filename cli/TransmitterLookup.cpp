@@ -1,0 +1,140 @@
+#include "cli/TransmitterLookup.h"
+
+#include "transmitter/HidDevice.h"
+#include "transmitter/HidDeviceController.h"
+#include "transmitter/Transmitter.h"
+#include "transmitter/TransmitterDiscovery.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+bool hasTransmitterIds(const THidDevice& device)
+{
+    return device.vendorId() == TransmitterDiscovery::VendorId &&
+           device.productId() == TransmitterDiscovery::ProductId;
+}
+
+QString orDash(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString statusText(THidDevice& device, const OpenCheck& openCheck)
+{
+    if (!isTransmitter(device))
+        return QStringLiteral("nicht der Sender");
+    const int error = openCheck(device.path());
+    if (error == 0)
+        return QStringLiteral("ok");
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("keine Berechtigung");
+    return QStringLiteral("nicht zu öffnen: %1").arg(errorText(error));
+}
+
+// The same node under another name (a symlink such as /dev/transmitter) counts as the same.
+bool samePath(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+int openErrorOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return errno ? errno : EIO;
+    ::close(fd);
+    return 0;
+}
+
+bool isTransmitter(THidDevice& device)
+{
+    return hasTransmitterIds(device) && TransmitterDiscovery::deviceName(device) == TransmitterDiscovery::ProductName;
+}
+
+QStringList deviceListLines(THidDeviceController& controller, const OpenCheck& openCheck)
+{
+    QStringList lines;
+    for (const auto& d : controller.devices()) {
+        if (!d->pluggedIn() || !hasTransmitterIds(*d))
+            continue;
+        lines << QStringList{d->path(), orDash(d->GetProductName()), orDash(d->GetSerialNumber()),
+                             statusText(*d, openCheck)}
+                     .join(u'\t');
+    }
+    return lines;
+}
+
+bool anyUsable(THidDeviceController& controller, const OpenCheck& openCheck)
+{
+    for (const auto& d : controller.devices())
+        if (d->pluggedIn() && isTransmitter(*d) && openCheck(d->path()) == 0)
+            return true;
+    return false;
+}
+
+QString notFoundMessage()
+{
+    return QStringLiteral("kein Sender gefunden: gesucht wird ein HID-Gerät mit Hersteller-ID 16C0, "
+                          "Produkt-ID 05DF und dem Produktnamen „%1“ ohne Seriennummer")
+        .arg(TransmitterDiscovery::ProductName);
+}
+
+QString cannotOpenMessage(const QString& path, int error)
+{
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden (keine Berechtigung); "
+                              "die udev-Regel 70-tintaro-transmitter.rules fehlt: nach /etc/udev/rules.d "
+                              "kopieren, „udevadm control --reload“ und den Sender neu einstecken")
+            .arg(path);
+    return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden: %2").arg(path, errorText(error));
+}
+
+QString takeTransmitter(THidDeviceController& controller, Transmitter& transmitter, const QString& devicePath,
+                        const OpenCheck& openCheck)
+{
+    THidDevice* device = nullptr;
+    if (devicePath.isEmpty()) {
+        // As the window finds it: the first device handed out with the ids and the name.
+        TransmitterDiscovery discovery(controller, transmitter);
+        discovery.HidCtlDeviceChange();
+        device = transmitter.device();
+        transmitter.setDevice(nullptr);  // the discovery's end clears it; set again below
+        if (!device)
+            return notFoundMessage();
+    } else {
+        for (const auto& d : controller.devices())
+            if (d->pluggedIn() && samePath(d->path(), devicePath))
+                device = d.get();
+        if (!device)
+            return QStringLiteral("%1 ist kein HID-Gerät; %2").arg(devicePath, notFoundMessage());
+        if (!isTransmitter(*device))
+            return QStringLiteral("%1 ist nicht der Sender (%2); %3")
+                .arg(devicePath, TransmitterDiscovery::deviceName(*device), notFoundMessage());
+    }
+    const int error = openCheck(device->path());
+    if (error != 0)
+        return cannotOpenMessage(device->path(), error);
+    transmitter.setDevice(device);
+    return QString();
+}
+
+} // namespace cli

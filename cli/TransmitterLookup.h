@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class HidBackend;
+class THidDevice;
+class THidDeviceController;
+class Transmitter;
+
+// Finding the transmitter for one run of tintaro-send, and the device list of `list`.
+namespace cli {
+
+// errno of opening a device node for reading and writing, 0 when it opens.
+using OpenCheck = std::function<int(const QString& path)>;
+// The real check: opens the node and closes it again.
+int openErrorOf(const QString& path);
+
+// Vendor and product id of the transmitter, and its name (product string, no serial number).
+bool isTransmitter(THidDevice& device);
+
+// One line per device with the transmitter's ids: path, product string, serial number ("-"
+// for none) and "ok", "keine Berechtigung", "nicht der Sender" (or why it cannot be opened),
+// separated by tabs.
+QStringList deviceListLines(THidDeviceController& controller, const OpenCheck& openCheck);
+// True when one of those lines ends in "ok".
+bool anyUsable(THidDeviceController& controller, const OpenCheck& openCheck);
+
+// "kein Sender gefunden …", naming the ids and the product string looked for.
+QString notFoundMessage();
+// A transmitter at path that cannot be opened: with EACCES/EPERM the hint to the udev rule.
+QString cannotOpenMessage(const QString& path, int error);
+
+// Makes the transmitter of this run the Transmitter's device: the one at devicePath, or the
+// one the window would take. Returns an empty text on success, else the message for exit 3.
+QString takeTransmitter(THidDeviceController& controller, Transmitter& transmitter, const QString& devicePath,
+                        const OpenCheck& openCheck);
+
+} // namespace cli

@@ -1,0 +1,32 @@
+// tintaro-send: the modules' commands from the command line, on the window's core.
+#include "cli/TintaroSend.h"
+#include "cli/ToggleState.h"
+#include "transmitter/HidapiBackend.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    HidapiBackend backend;
+    cli::Environment env;
+    env.backend = &backend;
+    env.out = &out;
+    env.err = &err;
+    env.toggleFile = cli::defaultToggleFile();
+    env.progress = ::isatty(STDERR_FILENO) == 1;
+    env.openCheck = cli::openErrorOf;
+    const int code = cli::runTintaroSend(args, env);
+    out.flush();
+    err.flush();
+    return code;
+}

@@ -1,0 +1,32 @@
+#include "sequence/HeaderValues.h"
+
+#include "sequence/SequenceTable.h"
+
+#include <algorithm>
+
+int clampFieldValue(qint64 value, int minimum, int maximum)
+{
+    if (minimum == maximum)
+        return int(value);
+    return int(std::clamp<qint64>(value, minimum, maximum));
+}
+
+int evenSpeed(int speed)
+{
+    return 2 * ticks::speedCode(speed);
+}
+
+int heldSpeed(qint64 value)
+{
+    return evenSpeed(clampFieldValue(value, HeaderRange::SpeedMin, HeaderRange::SpeedMax));
+}
+
+int variantMaxSteps(ModuleVariant variant)
+{
+    return variant == ModuleVariant::ATtiny85 ? 37 : 33;
+}
+
+int variantSlotCount(ModuleVariant variant)
+{
+    return variant == ModuleVariant::ATtiny85 ? 9 : 5;
+}

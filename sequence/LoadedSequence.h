@@ -1,0 +1,31 @@
+#pragma once
+
+#include "sequence/RgbFile.h"
+#include "sequence/SequenceCheck.h"
+#include "sequence/SequenceTable.h"
+
+#include <QString>
+
+// A sequence file taken in as the window's load takes it, without the window: the variant
+// from "Modul" decides MaxSteps, the header values are held within their fields' ranges
+// (Speed kept even), the steps go into a grid of texts and the check accepts them into a
+// table, deriving Count and TS_End. What the check reports goes to `reporter`; each time it
+// corrects goes to `corrected`.
+class CorrectionReporter : public CheckReporter {
+public:
+    // A tick cell the check rewrote: grid row (1-based) and the new text.
+    virtual void corrected(int row, const QString& text) = 0;
+};
+
+struct LoadedSequence {
+    ModuleVariant variant = ModuleVariant::ATtiny85;
+    int maxSteps = 37;
+    SequenceTable table;
+    CheckResult check;  // check.complete is false when a tick cell held no integer
+    int count = 1;      // as Count_CSpinEdit holds it after the check: 1..maxSteps
+    int tsEnd = 0;      // as TSEnd_CSpinEdit holds it after the check
+    int speed = 10;     // as Speed_CSpinEdit holds it: 2..510, even
+    int repeat = 0;     // as CSE_PlayMode holds it: 0..255
+};
+
+LoadedSequence acceptSequenceFile(const RgbFileData& data, CorrectionReporter& reporter);

@@ -1,0 +1,158 @@
+// Which transmitter a run takes, `list`, and exit 3 when there is none to take.
+#include "tests/cli/CliRig.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QTest>
+
+#include <cerrno>
+
+namespace {
+
+const QString NotFound = QStringLiteral(
+    "tintaro-send: kein Sender gefunden: gesucht wird ein HID-Gerät mit Hersteller-ID 16C0, Produkt-ID 05DF "
+    "und dem Produktnamen „RU5-Dadezuviriz“ ohne Seriennummer\n");
+
+FakeHidBackend::Device device(const QString& path, std::uint16_t vid, std::uint16_t pid, const QString& product,
+                              const QString& serial = {})
+{
+    FakeHidBackend::Device d;
+    d.info.path = path;
+    d.info.vendorId = vid;
+    d.info.productId = pid;
+    d.product = product;
+    d.serial = serial;
+    return d;
+}
+
+const QString Name = QStringLiteral("RU5-Dadezuviriz");
+
+} // namespace
+
+class TestCliDevices : public QObject {
+    Q_OBJECT
+private slots:
+    void listShowsEveryDeviceWithTheIds();
+    void listWithoutUsableTransmitterExits3();
+    void noTransmitterExits3AndSendsNothing_data();
+    void noTransmitterExits3AndSendsNothing();
+    void transmitterWithoutPermissionNamesTheUdevRule();
+    void firstTransmitterIsTakenAsTheWindowDoes();
+    void devicePicksOneTransmitter();
+    void deviceThatIsNotTheTransmitterExits3();
+};
+
+void TestCliDevices::listShowsEveryDeviceWithTheIds()
+{
+    CliRig rig;
+    rig.fake.plug(device("/dev/hidraw0", 0x046D, 0xC52B, "Receiver"));
+    rig.fake.plug(device("/dev/hidraw1", 0x16C0, 0x05DF, Name));
+    rig.fake.plug(device("/dev/hidraw2", 0x16C0, 0x05DF, Name, "A1B2"));
+    rig.fake.plug(device("/dev/hidraw3", 0x16C0, 0x05DF, "Other gadget"));
+    rig.fake.plug(device("/dev/hidraw4", 0x16C0, 0x05DF, Name));
+    rig.fake.plug(device("/dev/hidraw5", 0x16C0, 0x05DF, QString()));
+    rig.openErrors[QStringLiteral("/dev/hidraw4")] = EACCES;
+    const CliRun r = rig.run({"list"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("/dev/hidraw1\tRU5-Dadezuviriz\t-\tok\n"
+                                   "/dev/hidraw2\tRU5-Dadezuviriz\tA1B2\tnicht der Sender\n"
+                                   "/dev/hidraw3\tOther gadget\t-\tnicht der Sender\n"
+                                   "/dev/hidraw4\tRU5-Dadezuviriz\t-\tkeine Berechtigung\n"
+                                   "/dev/hidraw5\t-\t-\tnicht der Sender\n"));
+    QCOMPARE(rig.reports(), QStringList());
+}
+
+void TestCliDevices::listWithoutUsableTransmitterExits3()
+{
+    CliRig rig;
+    QCOMPARE(rig.run({"list"}).code, 3);
+    rig.fake.plug(device("/dev/hidraw7", 0x16C0, 0x05DF, Name));
+    rig.openErrors[QStringLiteral("/dev/hidraw7")] = EACCES;
+    const CliRun r = rig.run({"list"});
+    QCOMPARE(r.code, 3);
+    QCOMPARE(r.out, QStringLiteral("/dev/hidraw7\tRU5-Dadezuviriz\t-\tkeine Berechtigung\n"));
+    QCOMPARE(r.err, NotFound);
+}
+
+void TestCliDevices::noTransmitterExits3AndSendsNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("rc5") << QStringList{"rc5", "0", "1"};
+    QTest::newRow("frame") << QStringList{"frame", "0", "1"};
+    QTest::newRow("rgb") << QStringList{"rgb", "0", "1", "2"};
+    QTest::newRow("mode") << QStringList{"mode", "1", "--store"};
+    QTest::newRow("reset") << QStringList{"reset"};
+}
+
+void TestCliDevices::noTransmitterExits3AndSendsNothing()
+{
+    QFETCH(QStringList, args);
+    CliRig rig;
+    // Only devices that must not be taken: a serial number, another product id, another name.
+    rig.fake.plug(device("/dev/hidraw0", 0x16C0, 0x05DF, Name, "1"));
+    rig.fake.plug(device("/dev/hidraw1", 0x16C0, 0x05DE, Name));
+    rig.fake.plug(device("/dev/hidraw2", 0x16C0, 0x05DF, "RU5-dadezuviriz"));
+    const CliRun r = rig.run(args);
+    QCOMPARE(r.code, 3);
+    QCOMPARE(r.err, NotFound);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(rig.fake.attempts, 0);
+    // Nothing was sent, so no toggle changed.
+    QVERIFY(!QFile::exists(rig.toggleFile));
+}
+
+void TestCliDevices::transmitterWithoutPermissionNamesTheUdevRule()
+{
+    CliRig rig;
+    rig.fake.plug(device("/dev/hidraw3", 0x16C0, 0x05DF, Name));
+    rig.openErrors[QStringLiteral("/dev/hidraw3")] = EACCES;
+    const CliRun r = rig.run({"rc5", "0", "1"});
+    QCOMPARE(r.code, 3);
+    QCOMPARE(r.err, QStringLiteral("tintaro-send: der Sender /dev/hidraw3 ist vorhanden, kann aber nicht geöffnet "
+                                   "werden (keine Berechtigung); die udev-Regel 70-tintaro-transmitter.rules "
+                                   "fehlt: nach /etc/udev/rules.d kopieren, „udevadm control --reload“ und den "
+                                   "Sender neu einstecken\n"));
+    QCOMPARE(rig.fake.attempts, 0);
+}
+
+void TestCliDevices::firstTransmitterIsTakenAsTheWindowDoes()
+{
+    CliRig rig;
+    rig.fake.plug(device("/dev/hidraw0", 0x16C0, 0x05DF, Name, "S1"));
+    const QString first = rig.fake.plug(device("/dev/hidraw1", 0x16C0, 0x05DF, Name));
+    rig.fake.plug(device("/dev/hidraw2", 0x16C0, 0x05DF, Name));
+    QCOMPARE(rig.run({"rc5", "0", "1"}).code, 0);
+    QCOMPARE(rig.fake.sent.size(), std::size_t(1));
+    QCOMPARE(rig.fake.sent[0].identity, first);
+}
+
+void TestCliDevices::devicePicksOneTransmitter()
+{
+    CliRig rig;
+    rig.fake.plug(device("/dev/hidraw1", 0x16C0, 0x05DF, Name));
+    const QString second = rig.fake.plug(device("/dev/hidraw2", 0x16C0, 0x05DF, Name));
+    const CliRun r = rig.run({"--device", "/dev/hidraw2", "--module", "0", "frame", "0", "7"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(rig.reports(), QStringList{"00 10 80 07 00 00 00"});
+    QCOMPARE(rig.fake.sent[0].identity, second);
+}
+
+void TestCliDevices::deviceThatIsNotTheTransmitterExits3()
+{
+    CliRig rig;
+    rig.fake.plug(device("/dev/hidraw1", 0x16C0, 0x05DF, Name));
+    rig.fake.plug(device("/dev/hidraw2", 0x16C0, 0x05DF, Name, "X9"));
+    CliRun r = rig.run({"--device", "/dev/hidraw2", "reset"});
+    QCOMPARE(r.code, 3);
+    QVERIFY2(r.err.startsWith(QStringLiteral("tintaro-send: /dev/hidraw2 ist nicht der Sender "
+                                             "(RU5-Dadezuviriz [Serial=X9]); kein Sender gefunden")),
+             qPrintable(r.err));
+    r = rig.run({"--device", "/dev/hidraw9", "reset"});
+    QCOMPARE(r.code, 3);
+    QVERIFY2(r.err.startsWith(QStringLiteral("tintaro-send: /dev/hidraw9 ist kein HID-Gerät; kein Sender gefunden")),
+             qPrintable(r.err));
+    QCOMPARE(rig.fake.attempts, 0);
+}
+
+TINTARO_REGISTER_TEST(TestCliDevices);
+#include "test_devices.moc"
