@@ -5,7 +5,10 @@
 # kernel modules, the programs and the libraries they load; qemu boots it with TCG.
 #
 #   run-vm-test.sh --cache DIR --work DIR [--timeout SECONDS] [--qt-plugin FILE]...
-#                  PROGRAM [ARGUMENT...]
+#                  [--extra PROGRAM]... PROGRAM [ARGUMENT...]
+#
+# Every --extra program lands in /tests beside PROGRAM (with the libraries it loads), so
+# PROGRAM can run it inside the VM.
 #
 # Exit status: 0 when the program passed inside the VM, 1 when it failed or the VM
 # never reported a result, 77 (skipped) when qemu or the kernel is not available here.
@@ -14,12 +17,14 @@ set -euo pipefail
 SKIP=77
 cache="" work="" timeout_s=420
 qt_plugins=()
+extras=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --cache) cache=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --timeout) timeout_s=$2; shift 2 ;;
     --qt-plugin) qt_plugins+=("$2"); shift 2 ;;
+    --extra) extras+=("$(realpath -m "$2")"); shift 2 ;;
     --) shift; break ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -36,6 +41,9 @@ seconds_since() { awk -v s="$1" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e 
 fail() { echo "FAILED: $*"; exit 1; }
 
 [ -x "$program" ] || fail "test program $program not built"
+for extra in "${extras[@]}"; do
+  [ -x "$extra" ] || fail "program $extra not built"
+done
 
 # --- Tools -------------------------------------------------------------------------
 qemu=$(command -v qemu-system-x86_64) ||
@@ -131,6 +139,11 @@ copy_libraries "$busybox"   # nothing for busybox-static
 for m in "${modules[@]}"; do cp "$kernel_dir/$m.ko" "$root/modules/"; done
 cp -L "$program" "$root/tests/"
 copy_libraries "$program"
+for extra in "${extras[@]}"; do
+  cp -L "$extra" "$root/tests/"
+  copy_libraries "$extra"
+  command -v strip >/dev/null && strip --strip-debug "$root/tests/$(basename "$extra")"
+done
 for plugin in "${qt_plugins[@]}"; do
   [ -f "$plugin" ] || fail "Qt plugin $plugin not found"
   cp -L "$plugin" "$root/qt/plugins/platforms/"
