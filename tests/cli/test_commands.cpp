@@ -177,8 +177,14 @@ void TestCliCommands::toggleFileUnderRuntimeDirElseCache()
     qunsetenv("XDG_RUNTIME_DIR");
     qputenv("HOME", dir.path().toLocal8Bit());
     const QString withoutRuntime = cli::defaultToggleFile();
-    qputenv("XDG_RUNTIME_DIR", runtime);
-    qputenv("HOME", home);
+    const auto restore = [](const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("XDG_RUNTIME_DIR", runtime);
+    restore("HOME", home);
     QCOMPARE(withRuntime, dir.path() + QStringLiteral("/tintaro-send.toggle"));
     QCOMPARE(withoutRuntime, dir.path() + QStringLiteral("/.cache/tintaro-send.toggle"));
 
