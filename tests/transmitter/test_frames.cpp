@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 
 using Bytes = std::vector<std::uint8_t>;
 Q_DECLARE_METATYPE(Bytes)
@@ -203,7 +204,9 @@ void TestFrames::failedSendShowsErrnoText()
     Rig rig;
     rig.fake.setFailErrno(rig.id, EACCES);
     rig.transmitter.Send16BitFrame(false, 3, 144);
-    QCOMPARE(rig.statuses, QStringList{QStringLiteral("SET FEATURE ERROR: Permission denied (D)")});
+    // The system's text for EACCES, in whatever language the locale gives it; 13 is D.
+    QCOMPARE(rig.statuses, QStringList{QStringLiteral("SET FEATURE ERROR: %1 (D)")
+                                           .arg(QString::fromLocal8Bit(std::strerror(EACCES)))});
     QVERIFY(rig.fake.sent.empty());
 }
 
