@@ -8,7 +8,8 @@
 
 TCSpinEdit::TCSpinEdit(int minimum, int maximum, int value, QWidget* parent) : QSpinBox(parent)
 {
-    setRange(minimum, maximum);
+    // Nothing is held yet: the value set next gives the text.
+    QSpinBox::setRange(minimum, maximum);
     setValue(value);
     setKeyboardTracking(true);
 }
