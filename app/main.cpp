@@ -1,4 +1,5 @@
 #include "app/QtPrompts.h"
+#include "app/StartupGuard.h"
 #include "app/TForm1.h"
 #include "sequence/TimeDialog.h"
 #include "transmitter/HidapiBackend.h"
@@ -9,9 +10,9 @@
 #include <QMessageBox>
 #include <QScreen>
 
-int main(int argc, char** argv)
+namespace {
+int startAndRun(QApplication& app)
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(TForm1::ApplicationTitle);
     QApplication::setFont(TForm1::programFont());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tintaro.png")));
@@ -36,4 +37,13 @@ int main(int argc, char** argv)
     }
     form.show();
     return app.exec();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // An error escaping the start-up is shown like every other error, not left to terminate.
+    QtPrompts errorDisplay;
+    return runShowingErrors(errorDisplay, [&app] { return startAndRun(app); });
 }

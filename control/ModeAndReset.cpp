@@ -10,6 +10,8 @@
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
 
+#include <QCheckBox>
+
 ModeAndReset::ModeAndReset(Transmitter& transmitter, NormalPanel& normal, ChannelValues& direct,
                            TRadioGroup& RG_Geraeteadresse, QObject* parent)
     : QObject(parent), m_transmitter(transmitter), m_normal(normal), m_direct(direct), m_modules(RG_Geraeteadresse)
@@ -24,19 +26,20 @@ void ModeAndReset::BT_Setze_ModeClick()
     const int mode = m_normal.RG_Mode->ItemIndex();
     if (mode < 0)
         return;
-    sendControl(protocol::setModeData(mode));
+    sendControl(protocol::setModeFrame(mode, m_normal.E_Toggle_CheckBox->isChecked()));
 }
 
 void ModeAndReset::BT_Mode_SpeichernClick()
 {
-    sendControl(protocol::StoreModeData);
+    sendControl(protocol::storeModeFrame(m_normal.E_Toggle_CheckBox->isChecked()));
 }
 
-// Fills the free frame's fields and sends it as "Send RC5 (16Bit-Mode)" does.
-void ModeAndReset::sendControl(int data)
+// Shows the frame in the free frame's fields and sends it as "Send RC5 (16Bit-Mode)" does;
+// that action takes the toggle from the toggle box, which is where the frame's came from.
+void ModeAndReset::sendControl(const ChannelFrame& frame)
 {
-    m_normal.E_ADR_CSpinEdit->setValue(ChannelControl);
-    m_normal.E_DAT_CSpinEdit->setValue(data);
+    m_normal.E_ADR_CSpinEdit->setValue(frame.channel);
+    m_normal.E_DAT_CSpinEdit->setValue(frame.data);
     m_direct.BT_RC5_16B_sendenClick();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/Protocol.h"
+
 #include <QObject>
 
 class ChannelValues;
@@ -22,7 +24,7 @@ public:
     void BB_ResetClick();
 
 private:
-    void sendControl(int data);
+    void sendControl(const ChannelFrame& frame);
 
     Transmitter& m_transmitter;
     NormalPanel& m_normal;

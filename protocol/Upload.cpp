@@ -3,6 +3,7 @@
 #include "protocol/ModeCommands.h"
 
 #include <cstdio>
+#include <string>
 
 namespace protocol {
 
@@ -41,11 +42,6 @@ std::array<std::uint8_t, 2> trailerBytes(int repeat, int slotIndex, int followIn
 int dataByteCount(int maxSteps)
 {
     return 6 + 5 * maxSteps;
-}
-
-int progressSteps(int maxSteps)
-{
-    return 3 + dataByteCount(maxSteps);
 }
 
 int uploadFrameCount(int maxSteps)
@@ -89,6 +85,12 @@ std::string checksumCaption(std::uint8_t checksum)
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02X", unsigned(checksum));
     return "Übertragen (CRC=0x" + std::string(digits) + ")";
+}
+
+std::string incompleteUploadText(int notSent, int frames)
+{
+    return "Übertragung unvollständig: " + std::to_string(notSent) + " von " + std::to_string(frames) +
+           " Frames nicht gesendet";
 }
 
 UploadEncoder::UploadEncoder(int maxSteps) : m_maxSteps(maxSteps) {}

@@ -45,8 +45,6 @@ std::array<std::uint8_t, 2> trailerBytes(int repeat, int slotIndex, int followIn
 
 // 6 + 5 * maxSteps: 191 for 37 steps, 171 for 33.
 int dataByteCount(int maxSteps);
-// Progress bar advances: the start, the two opening frames and every data frame.
-int progressSteps(int maxSteps);
 // Frames of a whole upload: 2 opening + data bytes + checksum (194 for 37 steps).
 int uploadFrameCount(int maxSteps);
 
@@ -60,6 +58,9 @@ std::array<ChannelFrame, 2> abandonFrames();          // "Abbruch": the reset pa
 // ("Übertragen (CRC=0x69)": two upper-case hex digits).
 std::string pendingChecksumCaption();
 std::string checksumCaption(std::uint8_t checksum);
+// The status text after an upload of which `notSent` of its `frames` frames reached the
+// transmitter in none of their sendings (UTF-8).
+std::string incompleteUploadText(int notSent, int frames);
 
 // Builds the data frames step by step, so that the caller can read the controls anew
 // (and let pending events through) between the parts. The positions, toggles and the

@@ -49,10 +49,10 @@ bool readDecimal32(const QString& text, qint32& value)
     return true;
 }
 
-qint64 decimalOr(const QString& text, qint64 fallback)
+qint32 decimalOr(const QString& text, qint32 fallback)
 {
-    qint64 v = 0;
-    return readDecimal(text, v) ? v : fallback;
+    qint32 v = 0;
+    return readDecimal32(text, v) ? v : fallback;
 }
 
 QString conversionErrorText(const QString& text)

@@ -14,10 +14,11 @@ bool readDecimal(const QString& text, qint64& value);
 // The same within the signed 32-bit range.
 bool readDecimal32(const QString& text, qint32& value);
 
-// The value of a decimal integer text, or `fallback` when the text is not one.
-qint64 decimalOr(const QString& text, qint64 fallback);
-// The lenient reading: the value, or 0 when the text is not a decimal integer.
-inline qint64 decimalOrZero(const QString& text)
+// The value of a text read as a signed 32-bit decimal integer, or `fallback` when the text
+// is not one (a number beyond 32 bits is not one either).
+qint32 decimalOr(const QString& text, qint32 fallback);
+// The lenient reading: the value, or 0 when the text is not a 32-bit decimal integer.
+inline qint32 decimalOrZero(const QString& text)
 {
     return decimalOr(text, 0);
 }

@@ -15,14 +15,14 @@ namespace gridrules {
 bool keyPasses(const QString& typedText);
 
 // A level as the grid shows it: the cell's decimal value re-written ("007" -> "7"),
-// "0" for a text that is not a decimal integer.
+// "0" for a text that is not a 32-bit decimal integer.
 QString levelText(const QString& cellText);
 
 // The cell editor's starting text: colour columns re-written as levels, the other
 // columns their text.
 QString editorStartText(const SequenceGridModel& grid, int col, int row);
 
-// A tick cell whose value (decimal, 0 when not a number) exceeds 65536 is set to "0".
+// A tick cell whose value (32-bit decimal, 0 when not one) exceeds 65536 is set to "0".
 // True when it was.
 bool limitTickCell(SequenceGridModel& grid, int row);
 

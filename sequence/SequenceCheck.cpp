@@ -81,7 +81,7 @@ CheckResult runSequenceCheck(CheckGrid& grid, CheckReporter& reporter, SequenceT
         table.setTime(i, std::int32_t(t));
 
         for (ColourChannel c : {Red, Green, Blue}) {
-            qint64 v = decimalOr(grid.cellText(r, SequenceColumn::Red + int(c)), -1);
+            qint32 v = decimalOr(grid.cellText(r, SequenceColumn::Red + int(c)), -1);
             if (v < 0) {
                 v = 0;
             } else if (v > 255) {

@@ -51,9 +51,9 @@ bool SequenceUploader::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void SequenceUploader::send(int module, const ChannelFrame& frame)
+bool SequenceUploader::send(int module, const ChannelFrame& frame)
 {
-    m_transmitter.SendPaced16BitFrame(frame.toggle, frames::channelAddress(module, frame.channel), frame.data);
+    return m_transmitter.SendPaced16BitFrame(frame.toggle, frames::channelAddress(module, frame.channel), frame.data);
 }
 
 template <typename Frames>
@@ -108,15 +108,22 @@ void SequenceUploader::BB_SequenzSendenClick()
     p->ProgressBar1->setValue(0);
     advanceProgress();
 
+    // Frames of the stream that reached the transmitter in none of their sendings (refused,
+    // or skipped while there was no transmitter): the module then holds an incomplete stream.
+    int notSent = 0;
+    const auto sendCounted = [&](const ChannelFrame& f) {
+        if (!send(module, f))
+            ++notSent;
+    };
     for (const ChannelFrame& f : protocol::openingFrames()) {
-        send(module, f);
+        sendCounted(f);
         advanceProgress();
     }
 
     protocol::UploadEncoder encoder(steps);
     const auto sendData = [&](const auto& frames) {
         for (const ChannelFrame& f : frames) {
-            send(module, f);
+            sendCounted(f);
             advanceProgress();
         }
     };
@@ -141,7 +148,7 @@ void SequenceUploader::BB_SequenzSendenClick()
     }
     sendData(encoder.trailer(m_controls.CSE_PlayMode->value(), selectedIndex(p->CB_SequenzProgNummer),
                              selectedIndex(p->CB_SequenzFolgeProgNummer)));
-    send(module, encoder.checksumFrame());
+    sendCounted(encoder.checksumFrame());
 
     p->BB_SequenzSenden->setText(QString::fromStdString(protocol::checksumCaption(encoder.checksum())));
     p->BB_SequenzSenden->repaint();
@@ -149,6 +156,10 @@ void SequenceUploader::BB_SequenzSendenClick()
     p->ProgressBar1->repaint();
     setCommitButtonsEnabled(true);
     m_busy = false;
+    // The checksum caption alone would pass for success.
+    if (notSent > 0)
+        m_transmitter.reportStatus(
+            QString::fromStdString(protocol::incompleteUploadText(notSent, protocol::uploadFrameCount(steps))));
 }
 
 void SequenceUploader::abandonTransfer()

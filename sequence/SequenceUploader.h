@@ -51,7 +51,8 @@ protected:
 private:
     template <typename Frames>
     void sendAll(int module, const Frames& frames);
-    void send(int module, const ChannelFrame& frame);
+    // Sends one frame paced; false when none of its sendings reached the transmitter.
+    bool send(int module, const ChannelFrame& frame);
     void advanceProgress();
     // Sends a commit button's frames with the step-3 buttons disabled, then returns to Ready.
     template <typename Frames>

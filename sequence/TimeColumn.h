@@ -13,8 +13,8 @@ class SequenceGridModel;
 namespace timecolumn {
 
 // A row's tick value as the time column and the painting read it: the decimal value of
-// "0" followed by the cell's text, so an empty cell reads 0; a text that is not a number
-// (only pasting can bring one) reads 0 as well.
+// "0" followed by the cell's text, so an empty cell reads 0; a text that is not a 32-bit
+// integer (only pasting can bring one) reads 0 as well.
 std::int64_t tickValue(const SequenceGridModel& grid, int row);
 
 // RG_ZeitClick: rewrites column 2 of rows 1..steps from column 1. Absolute: time since

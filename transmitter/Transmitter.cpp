@@ -14,37 +14,42 @@ Transmitter::Transmitter(QObject* parent)
 {
 }
 
-void Transmitter::SendStandardFrame(bool toggle, int address, int command)
+bool Transmitter::SendStandardFrame(bool toggle, int address, int command)
 {
-    send(frames::standardFrame(toggle, address, command));
+    return send(frames::standardFrame(toggle, address, command));
 }
 
-void Transmitter::Send16BitFrame(bool toggle, int address, int data)
+bool Transmitter::Send16BitFrame(bool toggle, int address, int data)
 {
-    send(frames::extendedFrame(toggle, address, data));
+    return send(frames::extendedFrame(toggle, address, data));
 }
 
-void Transmitter::SendPaced16BitFrame(bool toggle, int address, int data)
+bool Transmitter::SendPaced16BitFrame(bool toggle, int address, int data)
 {
+    bool reached = false;
     for (int i = 0; i < m_repeatCount; ++i) {
-        Send16BitFrame(toggle, address, data);
+        if (Send16BitFrame(toggle, address, data))
+            reached = true;
         m_pause(m_repeatDelayMs);
     }
+    return reached;
 }
 
-void Transmitter::send(const frames::FrameBytes& frame)
+bool Transmitter::send(const frames::FrameBytes& frame)
 {
     if (!m_device)
-        return;
+        return false;
     const frames::Report report = frames::report(frame);
     const int length = m_device->GetCaps().FeatureReportByteLength;
     if (length > frames::ReportBufferSize) {
         // A declared length beyond our buffer would make the device read past it.
         emit statusChanged(frames::featureErrorText(EMSGSIZE));
-        return;
+        return false;
     }
-    if (m_device->SetFeature(report.data(), length))
+    if (m_device->SetFeature(report.data(), length)) {
         emit statusChanged(frames::echoText(report));
-    else
-        emit statusChanged(frames::featureErrorText(m_device->lastError()));
+        return true;
+    }
+    emit statusChanged(frames::featureErrorText(m_device->lastError()));
+    return false;
 }

@@ -30,17 +30,23 @@ public:
     // The blocking pause between paced frames; tests replace it.
     void setPause(PauseFunction pause) { m_pause = std::move(pause); }
 
-    void SendStandardFrame(bool toggle, int address, int command);
-    void Send16BitFrame(bool toggle, int address, int data);
+    // Each send returns whether the transmitter took the report: false when it refused it
+    // or when there is no transmitter (the send is skipped then).
+    bool SendStandardFrame(bool toggle, int address, int command);
+    bool Send16BitFrame(bool toggle, int address, int data);
     // RepeatCount sendings of the same frame, each followed by a pause of RepeatDelayMs.
-    void SendPaced16BitFrame(bool toggle, int address, int data);
+    // True when at least one of the sendings reached the transmitter.
+    bool SendPaced16BitFrame(bool toggle, int address, int data);
+
+    // Shows a text in the status field, where the outcome of the sends goes.
+    void reportStatus(const QString& text) { emit statusChanged(text); }
 
 signals:
     // The outcome of a send for the status field; receivers repaint it at once.
     void statusChanged(const QString& text);
 
 private:
-    void send(const frames::FrameBytes& frame);
+    bool send(const frames::FrameBytes& frame);
 
     THidDevice* m_device = nullptr;
     int m_repeatCount = 2;

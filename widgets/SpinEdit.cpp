@@ -1,12 +1,15 @@
 #include "widgets/SpinEdit.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
 TCSpinEdit::TCSpinEdit(int minimum, int maximum, int value, QWidget* parent) : QSpinBox(parent)
 {
-    setRange(minimum, maximum);
+    // Nothing is held yet: the value set next gives the text.
+    QSpinBox::setRange(minimum, maximum);
     setValue(value);
     setKeyboardTracking(true);
 }
@@ -20,6 +23,29 @@ TCSpinEdit* TCSpinEdit::place(QWidget* parent, const char* name, int minimum, in
     caption->setBuddy(spin);
     spin->setAccessibleName(caption->text());
     return spin;
+}
+
+void TCSpinEdit::setRange(int minimum, int maximum)
+{
+    QLineEdit* edit = lineEdit();
+    const QString held = edit->text();
+    QSpinBox::setRange(minimum, maximum);
+    // The value is what the held text reads under the new range; the text stays.
+    QSpinBox::setValue(valueFromText(held));
+    if (edit->text() != held) {
+        const QSignalBlocker quiet(edit);
+        edit->setText(held);
+    }
+}
+
+void TCSpinEdit::setMinimum(int minimum)
+{
+    setRange(minimum, std::max(minimum, maximum()));
+}
+
+void TCSpinEdit::setMaximum(int maximum)
+{
+    setRange(std::min(minimum(), maximum), maximum);
 }
 
 int TCSpinEdit::valueFromText(const QString& text) const

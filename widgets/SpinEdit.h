@@ -4,11 +4,12 @@
 
 class QLabel;
 
-// A numeric field that always holds an integer within its range. Reading an empty
-// or unreadable text gives the minimum; setting a value clamps it to the range.
-// valueChanged is raised exactly when the held value changes, by the user or by code.
-// While the user types, the field may show text beyond the range; the held value is
-// already clamped, and leaving the field shows it.
+// A numeric field that holds its text and clamps it to the range when it is read. Reading
+// an empty or unreadable text gives the minimum; setting a value clamps it to the range.
+// valueChanged is raised exactly when the value read changes, by the user or by code.
+// While the user types, the field may show text beyond the range; the value read is
+// already clamped, and leaving the field shows it. Changing the range keeps the text, so
+// a maximum lowered and raised again reads the old value again.
 class TCSpinEdit : public QSpinBox {
     Q_OBJECT
 public:
@@ -17,6 +18,12 @@ public:
     // screen readers.
     static TCSpinEdit* place(QWidget* parent, const char* name, int minimum, int maximum, int value,
                              QRect geometry, QLabel* caption);
+
+    // These hide QSpinBox's, which rewrite the text to the clamped value; call them
+    // through a TCSpinEdit.
+    void setRange(int minimum, int maximum);
+    void setMinimum(int minimum);
+    void setMaximum(int maximum);
 
 protected:
     int valueFromText(const QString& text) const override;

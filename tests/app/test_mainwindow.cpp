@@ -1,3 +1,4 @@
+#include "app/StartupGuard.h"
 #include "app/TForm1.h"
 #include "tests/support/FormRig.h"
 #include "widgets/FlatButton.h"
@@ -15,6 +16,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+
+#include <new>
+#include <stdexcept>
 
 namespace {
 const char* const PanelNames[] = {"PA_Normal", "PA_Sequenz", "PA_OSC", "PA_Adresse", "PA_Helligkeit", "PA_MF_Pin"};
@@ -39,6 +43,8 @@ private slots:
     void pacingFollowsSpinEdits();
     void transmitterFoundOnceTheLoopTurns();
     void sendRc5InvertsToggleWithoutTransmitter();
+    void startupErrorsAreShown_data();
+    void startupErrorsAreShown();
 };
 
 void TestMainWindow::startState()
@@ -338,6 +344,38 @@ void TestMainWindow::sendRc5InvertsToggleWithoutTransmitter()
     QVERIFY(toggle->isChecked());
     QCOMPARE(status->text(), QStringLiteral("vorher"));
     QVERIFY(w.hid.sent.empty());
+}
+
+// An error escaping the start-up reaches the general error display; the process then ends
+// with exit code 1 instead of terminating.
+void TestMainWindow::startupErrorsAreShown_data()
+{
+    QTest::addColumn<int>("kind");  // 0: none, 1: std::runtime_error, 2: std::bad_alloc, 3: not a std::exception
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("clean run") << 0 << 7 << QStringList{};
+    QTest::newRow("runtime error") << 1 << 1 << QStringList{QStringLiteral("Fenster kaputt")};
+    QTest::newRow("out of memory") << 2 << 1 << QStringList{QStringLiteral("std::bad_alloc")};
+    QTest::newRow("anything else") << 3 << 1 << QStringList{QStringLiteral("Unbekannter Fehler")};
+}
+
+void TestMainWindow::startupErrorsAreShown()
+{
+    QFETCH(int, kind);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, shown);
+    ScriptedPrompts prompts;
+    const int code = runShowingErrors(prompts, [kind]() -> int {
+        switch (kind) {
+        case 1: throw std::runtime_error("Fenster kaputt");
+        case 2: throw std::bad_alloc();
+        case 3: throw 42;
+        default: return 7;
+        }
+    });
+    QCOMPARE(code, exitCode);
+    QCOMPARE(prompts.exceptions, shown);
+    QVERIFY(prompts.errors.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindow)

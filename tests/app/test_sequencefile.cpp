@@ -423,6 +423,7 @@ void TestSequenceFile::saveWritesTheGrid()
     r.grid().setCell(SequenceGridModel::ColGreen, 3, QStringLiteral("abc"));
     r.grid().setCell(SequenceGridModel::ColRed, 4, QString());
     r.grid().setCell(SequenceGridModel::ColClock, 5, QStringLiteral("9:99.999"));
+    r.grid().setCell(SequenceGridModel::ColBlue, 5, QStringLiteral("2147483648"));  // no 32-bit integer
     r.find<QRadioButton>("RB_ATtiny45_S")->setChecked(true);
     r.spin("CSE_PlayMode")->setValue(3);
     r.spin("Speed_CSpinEdit")->setValue(100);
@@ -431,6 +432,7 @@ void TestSequenceFile::saveWritesTheGrid()
     steps[1].ts = 300;
     steps[2].g = 0;
     steps[3].r = 0;
+    steps[4].b = 0;
     QCOMPARE(r.save(), fileText("Modul=2\r\nCount=7\r\nSpeed=100\r\nTS_End=1530\r\nRepeat=3\r\n", steps));
     QVERIFY(r.prompts.errors.isEmpty());
     QCOMPARE(r.form->sequenceTable().step(1).time, 255);   // no check ran

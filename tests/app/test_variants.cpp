@@ -7,10 +7,12 @@
 #include "widgets/SpinEdit.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -106,6 +108,7 @@ private slots:
     void brightnessTab_data();
     void brightnessTab();
     void fewerStepsLimitGridAndCount();
+    void countSurvivesVariantRoundTrip();
     void hiddenRowsKeepTheirTexts();
     void clickingTheSelectedButtonChangesNothing_data();
     void clickingTheSelectedButtonChangesNothing();
@@ -251,19 +254,59 @@ void TestVariants::fewerStepsLimitGridAndCount()
     QCOMPARE(grid->model()->index(33, 0).data().toString(), QStringLiteral("33"));
     QVERIFY(!grid->model()->index(34, 0).isValid());
     QCOMPARE(r.count()->value(), 33);
-    r.count()->setValue(34);
-    QCOMPARE(r.count()->value(), 33);
-    r.count()->setValue(12);
-    QCOMPARE(r.count()->value(), 12);
 
     r.click(ModuleVariant::ATtiny45MS);
     QCOMPARE(grid->model()->rowCount(), 34);
     QCOMPARE(r.count()->maximum(), 33);
+    QCOMPARE(r.count()->value(), 33);
 
+    // The switches only moved the maximum: Count reads what it held again.
     r.click(ModuleVariant::ATtiny85);
     QCOMPARE(grid->model()->rowCount(), 38);
-    r.count()->setValue(37);
     QCOMPARE(r.count()->value(), 37);
+
+    // A value set under the smaller maximum is held clamped.
+    r.click(ModuleVariant::ATtiny45);
+    r.count()->setValue(34);
+    QCOMPARE(r.count()->value(), 33);
+    r.count()->setValue(12);
+    QCOMPARE(r.count()->value(), 12);
+    r.click(ModuleVariant::ATtiny85);
+    QCOMPARE(r.count()->value(), 12);
+}
+
+// 37 rising steps checked under ATtiny85, then ATtiny45 and back: the upload sends Count 37
+// and saving writes it, with no check in between.
+void TestVariants::countSurvivesVariantRoundTrip()
+{
+    Rig r({.transmitter = true});
+    r.showWindow();
+    for (int row = 1; row <= 37; ++row)
+        r.form->gridModel().setCell(SequenceGridModel::ColTicks, row, QString::number(10 * row));
+    r.find<TFlatButton>("BB_SequenzPruefen")->click();
+    QCOMPARE(r.count()->value(), 37);
+    QVERIFY(r.prompts.errors.isEmpty());
+
+    r.click(ModuleVariant::ATtiny45);
+    QCOMPARE(r.count()->value(), 33);
+    r.click(ModuleVariant::ATtiny85);
+    QCOMPARE(r.count()->value(), 37);
+
+    r.forget();
+    r.find<TFlatButton>("BB_SequenzSenden")->click();
+    const QList<SentFrame> frames = r.reports();
+    QCOMPARE(frames.size(), 2 * 194);
+    // Each frame twice (RepeatCount 2): the opening pair, then the count byte.
+    QCOMPARE(frames[4], (SentFrame{false, 28, 37}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("round.rgb"));
+    r.prompts.saveAnswers << path;
+    r.form->RGBSequenzspeichernunter1->trigger();
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    QVERIFY2(text.contains("\r\nCount=37\r\n"), text.left(80).constData());
 }
 
 void TestVariants::hiddenRowsKeepTheirTexts()

@@ -202,17 +202,22 @@ void TestChannelValues::freeFrame()
     QVERIFY(rig.pauses.isEmpty());
 }
 
+// Without a transmitter nothing is sent, but each user action still inverts the toggle once.
 void TestChannelValues::noTransmitter()
 {
     FormRig rig;
     auto* status = rig.find<QLineEdit>("Error_Edit");
     status->setText(QStringLiteral("vorher"));
+    auto* toggle = rig.find<QCheckBox>("E_Toggle_CheckBox");
     rig.find<QCheckBox>("Senden_CheckBox")->setChecked(true);
     rig.find<QScrollBar>("ScrollBar_Green")->setValue(0);
+    QVERIFY(toggle->isChecked());
     rig.find<TFlatButton>("BB_RC5_extended")->click();
+    QVERIFY(!toggle->isChecked());
+    rig.find<TFlatButton>("BT_RC5_16B_senden")->click();
+    QVERIFY(toggle->isChecked());
     QCOMPARE(rig.find<QLineEdit>("Green_Edit")->text(), QStringLiteral("255"));
     QCOMPARE(rig.find<TRGB_LED>("RGB_LED")->LEDColor(), QColor(0, 255, 0));
-    QVERIFY(!rig.find<QCheckBox>("E_Toggle_CheckBox")->isChecked());  // inverted twice
     QVERIFY(rig.hid.sent.empty());
     QCOMPARE(status->text(), QStringLiteral("vorher"));
 }

@@ -127,20 +127,34 @@ void TestKeypad::sendRC5UsesFields()
     QCOMPARE(rig.panel.CMD_CSpinEdit->value(), 63);
 }
 
-// A held key: the timer repeats the frame with the same toggle.
+// One tick of Timer1, delivered as the event loop would deliver it when 50 ms have passed;
+// false when the timer is not running.
+static bool tick(QTimer* timer)
+{
+    if (!timer->isActive() || timer->timerId() <= 0)
+        return false;
+    QTimerEvent event(timer->timerId());
+    QCoreApplication::sendEvent(timer, &event);
+    return true;
+}
+
+// A held key: ticking "sende alle 50ms" runs a 50 ms timer whose ticks repeat the frame with
+// the same toggle.
 void TestKeypad::repeatTimerKeepsToggle()
 {
     KeypadRig rig;
     QTimer* timer = rig.panel.Timer1;
-    QCOMPARE(timer->interval(), 50);
     QVERIFY(!timer->isActive());
     rig.panel.ADR_CSpinEdit->setValue(2);
     rig.panel.CMD_CSpinEdit->setValue(20);
     rig.panel.Toggle_CheckBox->setChecked(true);
     rig.panel.CheckBox_50ms->setChecked(true);
     QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 50);
+    QVERIFY(!timer->isSingleShot());
+    QVERIFY(rig.sent().isEmpty());
     for (int i = 0; i < 3; ++i)
-        rig.panel.Timer1Timer();
+        QVERIFY(tick(timer));
     QCOMPARE(rig.sent(), describe(QList<SentFrame>(3, standard(true, 2, 20))));
     QVERIFY(rig.panel.Toggle_CheckBox->isChecked());
     rig.panel.CheckBox_50ms->setChecked(false);
@@ -152,10 +166,10 @@ void TestKeypad::keypadWhileRepeating()
 {
     KeypadRig rig;
     rig.panel.CheckBox_50ms->setChecked(true);
-    rig.panel.Timer1Timer();
+    QVERIFY(tick(rig.panel.Timer1));
     rig.key(QStringLiteral("FlatButton4"))->click();
-    rig.panel.Timer1Timer();
-    rig.panel.Timer1Timer();
+    QVERIFY(tick(rig.panel.Timer1));
+    QVERIFY(tick(rig.panel.Timer1));
     QCOMPARE(rig.sent(), describe({standard(false, 0, 0), standard(false, 0, 21), standard(true, 0, 21),
                                    standard(true, 0, 21)}));
     QVERIFY(rig.panel.Toggle_CheckBox->isChecked());
@@ -170,7 +184,7 @@ void TestKeypad::noTransmitter()
     QCOMPARE(rig.panel.CMD_CSpinEdit->value(), 21);
     QVERIFY(rig.panel.Toggle_CheckBox->isChecked());
     rig.panel.CheckBox_50ms->setChecked(true);
-    rig.panel.Timer1Timer();
+    QVERIFY(tick(rig.panel.Timer1));
     QVERIFY(rig.panel.Timer1->isActive());
     QVERIFY(rig.panel.Toggle_CheckBox->isChecked());
     QVERIFY(rig.fake.sent.empty());

@@ -68,6 +68,7 @@ private slots:
     void speedCode();
     void workedExampleBytes();
     void workedExampleFrames();
+    void encoderMatchesWholeStream_data();
     void encoderMatchesWholeStream();
     void percentages_data();
     void percentages();
@@ -238,7 +239,6 @@ void TestProtocol::workedExampleFrames()
     const Frames frames = uploadFrames(in);
     QCOMPARE(int(frames.size()), 194);
     QCOMPARE(uploadFrameCount(37), 194);
-    QCOMPARE(progressSteps(37), 194);
 
     // With ModuleIndex 7 ("alle") the addresses are 28 + channel.
     const int base = 7 * 4;
@@ -256,14 +256,50 @@ void TestProtocol::workedExampleFrames()
     QCOMPARE(base + frames.back().channel, 29);
 }
 
+// The step-wise encoder against streams written out byte by byte: the worked example, and
+// the same with a scaled step at 300 ticks, Repeat 3 and slot 2 with follow-up 4.
+void TestProtocol::encoderMatchesWholeStream_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<Frames>("expected");
+
+    // Data bytes 1, 5, 100, 0 (header), 0, 0, 255, 0, 0 (step 0), 36 times five zeros
+    // (end marks, dark), 0, 0 (repeat, slot byte).
+    std::vector<int> bytes{1, 5, 100, 0, 0, 0, 255, 0, 0};
+    bytes.resize(191, 0);
+    const auto frames = [](const std::vector<int>& data, int sum) {
+        Frames f{F(0, 3, 1), F(1, 2, 0)};
+        for (std::size_t k = 0; k < data.size(); ++k)
+            f.push_back(F(int(k % 2), 0, data[k]));
+        f.push_back(F(1, 1, sum));
+        return f;
+    };
+    QTest::newRow("worked example") << false << frames(bytes, 105);
+
+    // Red of step 0 at 80 %: 204. Step 3 (bytes 19 to 23): 300 = 44 + 1 * 256, 17 at 80 %: 13,
+    // 200 at 33 %: 66, 99 at 100 %. Repeat 3, slot byte 2 | 4 * 16 = 66.
+    // Sum 106 + 204 + 223 + 69 = 602, 90 modulo 256.
+    bytes[6] = 204;
+    const int step3[] = {44, 1, 13, 66, 99};
+    for (int b = 0; b < 5; ++b)
+        bytes[std::size_t(19 + b)] = step3[b];
+    bytes[189] = 3;
+    bytes[190] = 66;
+    QTest::newRow("scaled, repeat and slot") << true << frames(bytes, 90);
+}
+
 void TestProtocol::encoderMatchesWholeStream()
 {
+    QFETCH(bool, modified);
+    QFETCH(Frames, expected);
     UploadInputs in = example();
-    in.steps[3] = {300, 17, 200, 99};
-    in.percent = {80, 33, 100};
-    in.repeat = 3;
-    in.slotIndex = 2;
-    in.followIndex = 4;
+    if (modified) {
+        in.steps[3] = {300, 17, 200, 99};
+        in.percent = {80, 33, 100};
+        in.repeat = 3;
+        in.slotIndex = 2;
+        in.followIndex = 4;
+    }
     UploadEncoder e(in.maxSteps);
     Frames got = list(openingFrames());
     const auto append = [&](const auto& c) { got.insert(got.end(), c.begin(), c.end()); };
@@ -271,11 +307,10 @@ void TestProtocol::encoderMatchesWholeStream()
     for (int i = 0; i < in.maxSteps; ++i)
         append(e.step(in.steps[std::size_t(i)], in.percent));
     append(e.trailer(in.repeat, in.slotIndex, in.followIndex));
-    QCOMPARE(e.position(), dataByteCount(in.maxSteps));
-    QCOMPARE(e.checksumFrame(), checksumFrame(in.maxSteps, e.checksum()));
     got.push_back(e.checksumFrame());
-    QCOMPARE(got, uploadFrames(in));
-    QCOMPARE(e.checksum(), checksum(uploadDataBytes(in)));
+    QCOMPARE(int(got.size()), 194);
+    QCOMPARE(e.position(), 191);
+    QCOMPARE(got, expected);
 }
 
 void TestProtocol::percentages_data()
@@ -343,7 +378,6 @@ void TestProtocol::shortVariant()
     const Frames frames = uploadFrames(in);
     QCOMPARE(int(frames.size()), 174);
     QCOMPARE(uploadFrameCount(33), 174);
-    QCOMPARE(progressSteps(33), 174);
     QCOMPARE(frames[2 + 169], F(1, 0, 7));
     QCOMPARE(frames[2 + 170], F(0, 0, 40));
     const std::uint8_t sum = std::accumulate(bytes.begin(), bytes.end(), std::uint8_t(0),

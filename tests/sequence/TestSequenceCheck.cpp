@@ -185,6 +185,11 @@ void TestSequenceCheck::check_data()
     QTest::newRow("unreadable and negative levels are 0 silently")
         << silent << 37 << 10 << true << 7 << 1530 << durationCaption("0:15.300") << QStringList{} << 37;
 
+    // A level is read as a 32-bit integer; beyond that range it is no integer: 0, no message.
+    Rows wide = with(with(with(start, 2, 3, "99999999999"), 2, 4, "2147483648"), 2, 5, "-2147483649");
+    QTest::newRow("levels beyond 32 bits are 0 silently")
+        << wide << 37 << 10 << true << 7 << 1530 << durationCaption("0:15.300") << QStringList{} << 37;
+
     QTest::newRow("blanks around a tick value") << with(start, 2, 1, " 255 ") << 37 << 10 << true << 7 << 1530
                                                 << durationCaption("0:15.300") << QStringList{} << 37;
 
@@ -376,8 +381,9 @@ void TestSequenceCheck::readDecimal()
     qint32 v32 = 4242;
     QCOMPARE(readDecimal32(text, v32), ok32);
     QCOMPARE(v32, ok32 ? qint32(value) : 4242);
-    QCOMPARE(decimalOrZero(text), ok ? value : 0);
-    QCOMPARE(decimalOr(text, -1), ok ? value : -1);
+    // The lenient readings take 32-bit integers only.
+    QCOMPARE(decimalOrZero(text), ok32 ? qint32(value) : 0);
+    QCOMPARE(decimalOr(text, -1), ok32 ? qint32(value) : -1);
 }
 
 void TestSequenceCheck::texts()

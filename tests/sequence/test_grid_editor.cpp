@@ -294,6 +294,12 @@ void TestGridEditor::lettersAndMinusAreIgnored()
 void TestGridEditor::pastedTextIsReadSoundly()
 {
     Window w;
+    // The colour at the top left of a cell, inside its focus frame and away from its text.
+    const auto fillOf = [&w](int col, int row) {
+        const QRect r = w.view->cellRectInView(col, row);
+        return QColor::fromRgb(w.view->grab().toImage().pixel(r.left() + 2, r.top() + 2));
+    };
+    QCOMPARE(fillOf(RedCol, 3), QColor(255, 204, 204));
     QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
     QLineEdit* e = w.typeInto(Ticks, 3, QString());
     QVERIFY(!e);
@@ -308,7 +314,8 @@ void TestGridEditor::pastedTextIsReadSoundly()
     QCOMPARE(w.cell(Ticks, 3), QStringLiteral("abc"));
     QCOMPARE(w.cell(Clock, 3), QStringLiteral("0:00.000"));
     QCOMPARE(w.prompts.exceptions, QStringList{QStringLiteral("'abc' ist kein gültiger Integerwert")});
-    w.view->grab();  // painting reads the cell as 0
+    // Painting reads the tick cell as 0: row 3 is drawn as an empty row, white.
+    QCOMPARE(fillOf(RedCol, 3), QColor(Qt::white));
 
     // A number beyond 64 bits is not taken for a tick value above the end mark.
     e->selectAll();

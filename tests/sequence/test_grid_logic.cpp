@@ -147,6 +147,7 @@ void TestGridLogic::tickValueAsTheTimeColumnReadsIt_data()
     QTest::newRow("pasted sign") << "-5" << qint64(0);
     QTest::newRow("pasted leading blank") << " 7" << qint64(0);
     QTest::newRow("trailing blank") << "7 " << qint64(7);
+    QTest::newRow("beyond int32") << "2147483648" << qint64(0);
     QTest::newRow("too long for 64 bits") << "99999999999999999999" << qint64(0);
 }
 
@@ -321,6 +322,10 @@ void TestGridLogic::levelsAreShownAsDecimalIntegers_data()
     QTest::newRow("letters") << "abc" << "0";
     QTest::newRow("empty") << "" << "0";
     QTest::newRow("above a byte") << "300" << "300";
+    QTest::newRow("int32 max") << "2147483647" << "2147483647";
+    QTest::newRow("int32 min") << "-2147483648" << "-2147483648";
+    QTest::newRow("one beyond int32") << "2147483648" << "0";
+    QTest::newRow("beyond int32") << "99999999999" << "0";
 }
 
 void TestGridLogic::levelsAreShownAsDecimalIntegers()
@@ -332,6 +337,7 @@ void TestGridLogic::levelsAreShownAsDecimalIntegers()
     grid.setCell(SequenceGridModel::ColGreen, 1, text);
     grid.setCell(Ticks, 1, QStringLiteral("0"));
     QCOMPARE(gridrules::cellLook(grid, SequenceGridModel::ColGreen, 1).text, shown);
+    QCOMPARE(gridrules::editorStartText(grid, SequenceGridModel::ColGreen, 1), shown);
 }
 
 void TestGridLogic::editorStartText()
@@ -357,6 +363,7 @@ void TestGridLogic::tickLimit_data()
     QTest::newRow("partial") << "7000" << "7000";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("pasted letters") << "abc" << "abc";
+    QTest::newRow("beyond int32") << "99999999999" << "99999999999";
     QTest::newRow("too long for 64 bits") << "99999999999999999999" << "99999999999999999999";
 }
 

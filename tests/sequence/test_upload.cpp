@@ -3,16 +3,20 @@
 // event pumping between the steps, and the window being closed in the middle.
 #include "sequence/SequenceEditor.h"
 #include "tests/support/FormRig.h"
+#include "transmitter/HidDeviceController.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cerrno>
 
 namespace {
 const QString Pending = QStringLiteral("Übertragen (CRC=0x__)");
@@ -110,6 +114,11 @@ void upload(FormRig& w)
 {
     button(w, "BB_SequenzSenden")->click();
 }
+
+QString incomplete(int missing, int frames)
+{
+    return QStringLiteral("Übertragung unvollständig: %1 von %2 Frames nicht gesendet").arg(missing).arg(frames);
+}
 } // namespace
 
 class TestUpload : public QObject {
@@ -126,6 +135,11 @@ private slots:
     void thirtyThreeSteps();
     void slotByte();
     void withoutTransmitter();
+    void completeUploadKeepsTheEcho();
+    void framesNeverSentAreReported_data();
+    void framesNeverSentAreReported();
+    void transmitterAwayInTheMiddle();
+    void valuesReadWhenTheirBytesGo();
     void maxStepsReadOnce_data();
     void maxStepsReadOnce();
     void commitButtons_data();
@@ -354,6 +368,126 @@ void TestUpload::withoutTransmitter()
     for (const char* name : CommitButtons)
         QVERIFY2(button(w, name)->isEnabled(), name);
     QVERIFY(!button(w, "BB_SequenzSenden")->isEnabled());
+}
+
+// Every frame reached the transmitter: the status field keeps the echo of the checksum frame.
+void TestUpload::completeUploadKeepsTheEcho()
+{
+    FormRig w({.transmitter = true});
+    workedExample(w);
+    upload(w);
+    QCOMPARE(w.find<QLineEdit>("Error_Edit")->text(), QStringLiteral("RC5-Daten: 10 BD 69 "));
+}
+
+// A frame counts as not sent when none of its RepeatCount sendings went out. The flow
+// (caption, progress, commit buttons, the frames that did go out) stays as it is.
+void TestUpload::framesNeverSentAreReported_data()
+{
+    QTest::addColumn<bool>("transmitter");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("failFrom");      // pump from which every sending is refused, 0: never
+    QTest::addColumn<int>("failUntil");     // pump at which sending works again
+    QTest::addColumn<bool>("firstSendingFails");  // the first of the two sendings of every frame
+    QTest::addColumn<QString>("status");
+    QTest::newRow("no transmitter, 37 steps") << false << 37 << 0 << 0 << false << incomplete(194, 194);
+    QTest::newRow("no transmitter, 33 steps") << false << 33 << 0 << 0 << false << incomplete(174, 174);
+    QTest::newRow("step 2 refused") << true << 37 << 3 << 4 << false << incomplete(5, 194);
+    QTest::newRow("steps 2 to 36 and the rest refused")
+        << true << 37 << 3 << 99 << false << incomplete(35 * 5 + 3, 194);
+    QTest::newRow("one sending of each frame refused") << true << 37 << 0 << 0 << true
+                                                       << QStringLiteral("RC5-Daten: 10 BD 69 ");
+}
+
+void TestUpload::framesNeverSentAreReported()
+{
+    QFETCH(bool, transmitter);
+    QFETCH(int, steps);
+    QFETCH(int, failFrom);
+    QFETCH(int, failUntil);
+    QFETCH(bool, firstSendingFails);
+    QFETCH(QString, status);
+    FormRig w({.transmitter = transmitter});
+    workedExample(w);
+    w.form->setMaxSteps(steps);
+    const QString id = transmitter ? w.hid.enumerate().front().identity : QString();
+    w.onPump = [&](int n) {
+        if (n == failFrom)
+            w.hid.setFailErrno(id, EIO);
+        if (n == failUntil)
+            w.hid.setFailErrno(id, 0);
+    };
+    if (firstSendingFails) {
+        w.hid.setFailErrno(id, EIO);
+        // Every pause follows a sending: refuse the odd ones, take the even ones.
+        w.onPause = [&] { w.hid.setFailErrno(id, w.pauses.size() % 2 == 0 ? EIO : 0); };
+    }
+    upload(w);
+    const int frames = steps == 37 ? 194 : 174;
+    QCOMPARE(w.pauses.size(), 2 * frames);
+    QCOMPARE(w.find<QLineEdit>("Error_Edit")->text(), status);
+    // The worked example's steps beyond 33 add nothing to the checksum.
+    QCOMPARE(button(w, "BB_SequenzSenden")->text(), QStringLiteral("Übertragen (CRC=0x69)"));
+    QCOMPARE(w.find<QProgressBar>("ProgressBar1")->value(), 0);
+    for (const char* name : CommitButtons)
+        QVERIFY2(button(w, name)->isEnabled(), name);
+}
+
+// Unplugged after step 1 and plugged in again before step 5: the discovery drops the device,
+// so steps 2, 3 and 4 are skipped silently; the end of the upload says so.
+void TestUpload::transmitterAwayInTheMiddle()
+{
+    FormRig w({.discovery = true});
+    workedExample(w);
+    QString id = w.hid.plugTransmitter();
+    w.form->HidCtl->DeviceChangeNotification();
+    QVERIFY(w.form->transmitter().device());
+    w.onPump = [&](int n) {
+        if (n == 3) {
+            w.hid.unplug(id);
+            w.form->HidCtl->DeviceChangeNotification();
+            QVERIFY(!w.form->transmitter().device());
+        } else if (n == 6) {
+            id = w.hid.plugTransmitter();
+            w.form->HidCtl->DeviceChangeNotification();
+            QVERIFY(w.form->transmitter().device());
+        }
+    };
+    upload(w);
+    QList<SentFrame> frames;
+    QVERIFY(repeatedFrames(w, frames, 2));
+    QList<SentFrame> expected = workedExampleFrames();
+    expected.erase(expected.begin() + 2 + 4 + 5 * 2, expected.begin() + 2 + 4 + 5 * 5);
+    QVERIFY(sameFrames(frames, expected));
+    QCOMPARE(w.find<QLineEdit>("Error_Edit")->text(), incomplete(15, 194));
+    QCOMPARE(button(w, "BB_SequenzSenden")->text(), QStringLiteral("Übertragen (CRC=0x69)"));
+    for (const char* name : CommitButtons)
+        QVERIFY2(button(w, name)->isEnabled(), name);
+}
+
+// ModuleIndex is read once, when the upload starts; Repeat, slot and follow-up when their
+// bytes go out. All four change while the upload lets events through before step 1.
+void TestUpload::valuesReadWhenTheirBytesGo()
+{
+    FormRig w({.transmitter = true});
+    workedExample(w);
+    w.onPump = [&](int n) {
+        if (n != 2)
+            return;
+        w.find<TRadioGroup>("RG_Geraeteadresse")->setItemIndex(2);
+        w.find<TCSpinEdit>("CSE_PlayMode")->setValue(5);
+        w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(3);       // "Sequenz 4"
+        w.find<QComboBox>("CB_SequenzFolgeProgNummer")->setCurrentIndex(4);  // "Sequenz 3"
+    };
+    upload(w);
+    QList<SentFrame> frames;
+    QVERIFY(repeatedFrames(w, frames, 2));
+    // Still module 7 ("alle") throughout; repeat 5 and slot byte 3 + 4 * 16 = 67.
+    QList<SentFrame> expected = workedExampleFrames();
+    expected[2 + 189] = {true, 28, 5};
+    expected[2 + 190] = {false, 28, 67};
+    expected.last() = {true, 29, 105 + 5 + 67};
+    QVERIFY(sameFrames(frames, expected));
+    QCOMPARE(button(w, "BB_SequenzSenden")->text(), QStringLiteral("Übertragen (CRC=0xB1)"));
 }
 
 void TestUpload::maxStepsReadOnce_data()

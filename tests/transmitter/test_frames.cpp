@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 
 using Bytes = std::vector<std::uint8_t>;
 Q_DECLARE_METATYPE(Bytes)
@@ -29,6 +30,7 @@ private slots:
     void noTransmitterSkipsSilently();
     void failedSendShowsErrnoText();
     void oversizedReportIsNotSent();
+    void sendsTellWhetherTheTransmitterTookThem();
 };
 
 void TestFrames::frameBytes_data()
@@ -203,7 +205,9 @@ void TestFrames::failedSendShowsErrnoText()
     Rig rig;
     rig.fake.setFailErrno(rig.id, EACCES);
     rig.transmitter.Send16BitFrame(false, 3, 144);
-    QCOMPARE(rig.statuses, QStringList{QStringLiteral("SET FEATURE ERROR: Permission denied (D)")});
+    // The system's text for EACCES, in whatever language the locale gives it; 13 is D.
+    QCOMPARE(rig.statuses, QStringList{QStringLiteral("SET FEATURE ERROR: %1 (D)")
+                                           .arg(QString::fromLocal8Bit(std::strerror(EACCES)))});
     QVERIFY(rig.fake.sent.empty());
 }
 
@@ -222,6 +226,37 @@ void TestFrames::oversizedReportIsNotSent()
     QVERIFY(fake.sent.empty());
     QCOMPARE(statuses.size(), 1);
     QVERIFY(statuses[0].startsWith(QStringLiteral("SET FEATURE ERROR: ")));
+}
+
+// What the upload counts on: a send is true only when the transmitter took the report; a
+// paced send is true when at least one of its sendings was.
+void TestFrames::sendsTellWhetherTheTransmitterTookThem()
+{
+    Rig rig;
+    QVERIFY(rig.transmitter.SendStandardFrame(false, 1, 2));
+    QVERIFY(rig.transmitter.Send16BitFrame(false, 1, 2));
+    QVERIFY(rig.transmitter.SendPaced16BitFrame(false, 1, 2));
+
+    rig.fake.setFailErrno(rig.id, EIO);
+    QVERIFY(!rig.transmitter.SendStandardFrame(false, 1, 2));
+    QVERIFY(!rig.transmitter.Send16BitFrame(false, 1, 2));
+    QVERIFY(!rig.transmitter.SendPaced16BitFrame(false, 1, 2));
+
+    // Only the second of three sendings goes out.
+    rig.transmitter.setRepeatCount(3);
+    rig.pauses.clear();
+    rig.transmitter.setPause([&rig](int ms) {
+        rig.pauses << ms;
+        rig.fake.setFailErrno(rig.id, rig.pauses.size() == 1 ? 0 : EIO);
+    });
+    const std::size_t before = rig.fake.sent.size();
+    QVERIFY(rig.transmitter.SendPaced16BitFrame(false, 1, 2));
+    QCOMPARE(rig.fake.sent.size(), before + 1);
+
+    rig.transmitter.setDevice(nullptr);
+    QVERIFY(!rig.transmitter.SendStandardFrame(false, 1, 2));
+    QVERIFY(!rig.transmitter.Send16BitFrame(false, 1, 2));
+    QVERIFY(!rig.transmitter.SendPaced16BitFrame(false, 1, 2));
 }
 
 QTEST_GUILESS_MAIN(TestFrames)

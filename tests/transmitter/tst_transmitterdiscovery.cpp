@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -202,7 +203,8 @@ void TestTransmitterDiscovery::unpluggedTransmitterKeptWhileAnotherCarriesTheNam
     QCOMPARE(stale, link.device(0));
     QVERIFY(!stale->pluggedIn());
     link.transmitter.Send16BitFrame(false, 0, 1);
-    QCOMPARE(link.statuses, QStringList{QStringLiteral("SET FEATURE ERROR: No such device (13)")});
+    QCOMPARE(link.statuses, QStringList{QStringLiteral("SET FEATURE ERROR: %1 (13)")
+                                            .arg(QString::fromLocal8Bit(std::strerror(ENODEV)))});
     QVERIFY(link.fake.sent.empty());
 }
 
@@ -264,9 +266,14 @@ void TestTransmitterDiscovery::sendStatus_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("status");
     QTest::newRow("success") << 0 << "RC5-Daten: 10 89 C8 ";
-    QTest::newRow("permission denied") << EACCES << "SET FEATURE ERROR: Permission denied (D)";
-    QTest::newRow("broken pipe") << EPIPE << "SET FEATURE ERROR: Broken pipe (20)";
-    QTest::newRow("no such device") << ENODEV << "SET FEATURE ERROR: No such device (13)";
+    // The system's text for the errno, in whatever language the locale gives it.
+    const auto failed = [](int error, const char* hex) {
+        return QStringLiteral("SET FEATURE ERROR: %1 (%2)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)), QLatin1String(hex));
+    };
+    QTest::newRow("permission denied") << EACCES << failed(EACCES, "D");
+    QTest::newRow("broken pipe") << EPIPE << failed(EPIPE, "20");
+    QTest::newRow("no such device") << ENODEV << failed(ENODEV, "13");
 }
 
 void TestTransmitterDiscovery::sendStatus()

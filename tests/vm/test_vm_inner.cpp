@@ -291,7 +291,7 @@ void TestVmInner::refusedReportShowsTheErrorText()
     m_device.setReplyError(0);
     const Bytes report = {0x00, 0x10, 0x82, 0xFF, 0x00, 0x00, 0x00, 0x00};
     QCOMPARE(hexOf(m_device.received()), hexOf(Reports{report}));
-    QCOMPARE(m_status, QStringLiteral("SET FEATURE ERROR: Input/output error (5)"));
+    QCOMPARE(m_status, featureErrorOf(EIO, "5"));
 
     // Nothing is retried, and the next send goes through again.
     m_transmitter->Send16BitFrame(false, 2, 255);
@@ -308,7 +308,7 @@ void TestVmInner::removalLetsTheTransmitterGo()
     // and the kernel refuses: the hidraw node is gone.
     QCOMPARE(m_transmitter->device(), m_firstObject);
     m_transmitter->SendStandardFrame(false, 5, 12);
-    QCOMPARE(m_status, QStringLiteral("SET FEATURE ERROR: No such device (13)"));
+    QCOMPARE(m_status, featureErrorOf(ENODEV, "13"));
 
     QVERIFY(waitForDeviceChange(before));
     QCOMPARE(m_label, NoTransmitter);
@@ -361,7 +361,7 @@ void TestVmInner::unpluggedTransmitterStaysInUseWhileAnotherCarriesItsName()
     QCOMPARE(m_transmitter->device(), inUse);
     QCOMPARE(m_label, Taken);
     m_transmitter->Send16BitFrame(false, 1, 1);
-    QCOMPARE(m_status, QStringLiteral("SET FEATURE ERROR: No such device (13)"));
+    QCOMPARE(m_status, featureErrorOf(ENODEV, "13"));
     QCOMPARE(hexOf(withSerial.received()), hexOf(Reports{}));
 
     // With the last device of that name gone, the transmitter is let go.

@@ -151,7 +151,7 @@ void TestVmWindow::refusedReportShowsInErrorEdit()
     m_device.setReplyError(EPROTO);
     click("RC5_Button");
     m_device.setReplyError(0);
-    QCOMPARE(m_errorEdit->text(), QStringLiteral("SET FEATURE ERROR: Input/output error (5)"));
+    QCOMPARE(m_errorEdit->text(), featureErrorOf(EIO, "5"));
 }
 
 void TestVmWindow::unplugAndReplug()
@@ -159,7 +159,7 @@ void TestVmWindow::unplugAndReplug()
     // Clicked before the event loop has delivered the removal: the kernel refuses.
     m_device.destroy();
     control<QPushButton>("RC5_Button")->click();
-    QCOMPARE(m_errorEdit->text(), QStringLiteral("SET FEATURE ERROR: No such device (13)"));
+    QCOMPARE(m_errorEdit->text(), featureErrorOf(ENODEV, "13"));
 
     QTRY_COMPARE_WITH_TIMEOUT(m_label->text(), NoTransmitter, EventTimeoutMs);
     m_errorEdit->setText(QStringLiteral("unverändert"));

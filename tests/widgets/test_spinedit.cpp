@@ -14,6 +14,8 @@ private slots:
     void lettersAreRejected();
     void leavingTheFieldShowsTheHeldValue();
     void settingClamps();
+    void rangeChangeKeepsTheHeldText_data();
+    void rangeChangeKeepsTheHeldText();
 };
 
 void TestSpinEdit::typedTextIsHeldClamped_data()
@@ -80,6 +82,51 @@ void TestSpinEdit::settingClamps()
     QCOMPARE(spin.value(), 5);
     spin.setValue(5000);
     QCOMPARE(spin.value(), 1000);
+}
+
+// The field holds its text; a new range only changes what reading it gives.
+void TestSpinEdit::rangeChangeKeepsTheHeldText_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("readInRange");
+    QTest::newRow("maximum lowered below it") << 37 << 1 << 33 << 33;
+    QTest::newRow("minimum raised above it") << 5 << 10 << 37 << 10;
+    QTest::newRow("within the new range") << 20 << 1 << 33 << 20;
+}
+
+void TestSpinEdit::rangeChangeKeepsTheHeldText()
+{
+    QFETCH(int, held);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, readInRange);
+    TCSpinEdit spin(1, 37, 1);
+    spin.setValue(held);
+    QLineEdit* edit = spin.findChild<QLineEdit*>();
+    QSignalSpy changed(&spin, &QSpinBox::valueChanged);
+
+    spin.setRange(minimum, maximum);
+    QCOMPARE(spin.value(), readInRange);
+    QCOMPARE(edit->text(), QString::number(held));
+
+    spin.setMinimum(1);
+    spin.setMaximum(37);
+    QCOMPARE(spin.value(), held);
+    QCOMPARE(edit->text(), QString::number(held));
+    // valueChanged follows what reading gives.
+    QList<int> reported;
+    for (const QVariantList& args : changed)
+        reported << args.at(0).toInt();
+    const QList<int> expected = readInRange == held ? QList<int>{} : QList<int>{readInRange, held};
+    QCOMPARE(reported, expected);
+
+    // Setting a value still clamps what the field holds.
+    spin.setMaximum(33);
+    spin.setValue(36);
+    spin.setMaximum(37);
+    QCOMPARE(spin.value(), 33);
 }
 
 QTEST_MAIN(TestSpinEdit)
