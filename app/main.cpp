@@ -1,3 +1,6 @@
+#include "app/AppIdentity.h"
+#include "app/CommandLine.h"
+#include "app/GermanQtTexts.h"
 #include "app/QtPrompts.h"
 #include "app/TForm1.h"
 #include "sequence/TimeDialog.h"
@@ -8,13 +11,29 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Read before QApplication exists: help, version and mistakes need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLineRequest request = parseCommandLine(arguments);
+    if (request.action != CommandLineRequest::Run) {
+        std::fputs(request.text.toLocal8Bit().constData(), request.action == CommandLineRequest::Error ? stderr : stdout);
+        return request.exitCode;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(TForm1::ApplicationTitle);
+    QApplication::setApplicationVersion(ApplicationVersion);
+    QGuiApplication::setDesktopFileName(ApplicationId);
     QApplication::setFont(TForm1::programFont());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tintaro.png")));
+    installGermanQtTexts(app);
 
     QtPrompts prompts;
     HidapiBackend hid;
@@ -29,11 +48,11 @@ int main(int argc, char** argv)
     TForm2 Form2(&form);
     prompts.setTimeEditor([&Form2](ClockTime& time) { return Form2.editTime(time); });
 
-    if (QScreen* screen = form.screen()) {
-        QRect frame = form.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form.move(frame.topLeft());
-    }
+    if (QScreen* screen = form.screen())
+        form.fitToScreen(screen->availableGeometry());
     form.show();
+    // A file named on the command line loads once the window is up, as the menu's load would.
+    if (!request.file.isEmpty())
+        QTimer::singleShot(0, &form, [&form, file = request.file] { loadStartFile(form, file); });
     return app.exec();
 }
