@@ -31,7 +31,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
 
