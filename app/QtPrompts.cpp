@@ -16,24 +16,34 @@ void QtPrompts::showException(const QString& text)
     box.exec();
 }
 
-namespace {
-QString runFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileDialogRequest& request,
+                                            QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, request.title);
-    dialog.setAcceptMode(mode);
+    auto dialog = std::make_unique<QFileDialog>(parent, request.title);
+    // Qt's own dialog in every desktop: its texts come from Qt's German translation, like
+    // the rest of the window, and the filters and default suffix behave the same everywhere.
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(mode);
     // "*.*" would hide names without a dot here; all files means all files.
     QStringList filters = request.filters;
     for (QString& f : filters)
         f.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    dialog->setNameFilters(filters);
+    dialog->setDefaultSuffix(request.defaultSuffix);
+    dialog->setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
+
+namespace {
+QString runFileDialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode)
+{
+    const auto dialog = makeFileDialog(parent, request, mode);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().first();
+    return dialog->selectedFiles().first();
 }
 } // namespace
 

@@ -2,9 +2,16 @@
 
 #include "widgets/Prompts.h"
 
+#include <QFileDialog>
+
 #include <functional>
+#include <memory>
 
 class QWidget;
+
+// The open or save dialog for `request`, not yet shown.
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileDialogRequest& request,
+                                            QFileDialog::AcceptMode mode);
 
 // The program's modal interactions as Qt dialogs.
 class QtPrompts : public Prompts {

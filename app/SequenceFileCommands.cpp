@@ -54,8 +54,12 @@ void SequenceFileCommands::showFileInCaption(const QString& path)
 void SequenceFileCommands::RGBSequenzladen1Click()
 {
     const QString path = m_prompts.openFileName(fileRequest(QStringLiteral("RGB-Sequenz laden"), true));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        loadFile(path);
+}
+
+void SequenceFileCommands::loadFile(const QString& path)
+{
     // The whole file is read first: a file that cannot be read changes nothing.
     RgbFileData data;
     QString error;

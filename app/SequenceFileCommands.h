@@ -17,6 +17,8 @@ public:
     // Loads a file chosen in the open dialog: variant first, then the header values, then
     // MaxSteps steps into the grid; the time column and the check follow.
     void RGBSequenzladen1Click();
+    // The same load without the dialog: the file named on the command line.
+    void loadFile(const QString& path);
     // Saves the header controls and always 37 steps of the grid (not the table) to a file
     // chosen in the save dialog. No check runs and nothing confirms the save.
     void RGBSequenzspeichernunter1Click();

@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/ScreenFit.h"
 #include "app/SequenceFileCommands.h"
 #include "app/SideColumn.h"
 #include "app/VariantProfiles.h"
@@ -30,6 +31,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QStyle>
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +78,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
 
     m_central = new QWidget(this);
     m_central->setObjectName(QStringLiteral("ClientArea"));
+    m_central->installEventFilter(this);
     setCentralWidget(m_central);
 
     keypad = new KeypadPanel(m_transmitter, m_central);
@@ -317,9 +321,15 @@ void TForm1::Speed_CSpinEditChange()
     editor->Speed_CSpinEditChange();
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    QMainWindow::resizeEvent(event);
+    if (watched == m_central && event->type() == QEvent::Resize)
+        placeAnchoredAreas();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::placeAnchoredAreas()
+{
     const int w = m_central->width();
     const int h = m_central->height();
     // The right column is anchored to the right edge; the grid grows downwards.
@@ -328,4 +338,25 @@ void TForm1::resizeEvent(QResizeEvent* event)
     // The scope area is anchored on all four sides.
     // At the design size the panel is 735 px wide: a 733 px wave screen inside its frame.
     preview->setGeometry(8, PreviewTop, qMax(100, w - (DesignWidth - 735)), qMax(120, h - PreviewTop - 8));
+}
+
+void TForm1::fitToScreen(const QRect& availableGeometry)
+{
+    const WindowFit fit = fitWindow(QSize(DesignWidth, DesignHeight), TypicalWindowFrame, availableGeometry,
+                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    if (fit.scrolls && !m_scrollArea) {
+        // The client area keeps its design size inside the scroll area; larger windows
+        // still stretch it, so the anchored areas grow as before.
+        m_central->setMinimumSize(DesignWidth, DesignHeight - menuBar()->sizeHint().height());
+        m_scrollArea = new QScrollArea(this);
+        m_scrollArea->setObjectName(QStringLiteral("ClientScrollArea"));
+        m_scrollArea->setFrameShape(QFrame::NoFrame);
+        m_scrollArea->setWidgetResizable(true);
+        takeCentralWidget();
+        m_scrollArea->setWidget(m_central);
+        setCentralWidget(m_scrollArea);
+    }
+    setMinimumSize(fit.minimumSize);
+    resize(fit.size);
+    move(fit.framePosition);
 }

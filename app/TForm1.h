@@ -22,6 +22,7 @@ class PreviewArea;
 class Prompts;
 class QAction;
 class QMenu;
+class QScrollArea;
 class SequenceChecker;
 class SequenceEditor;
 class SequenceFileCommands;
@@ -113,8 +114,12 @@ public:
     void BB_SequenzPruefenClick();
     void Speed_CSpinEditChange();
 
+    // Sizes and places the window for a screen's available area (app/ScreenFit.h): as designed
+    // where it fits, else limited to the screen with the fixed layout in a scroll area.
+    void fitToScreen(const QRect& availableGeometry);
+
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu();
@@ -127,10 +132,13 @@ private:
     // The check rebuilds the preview; a selected grid cell moves its marker.
     void wirePreview();
     void FormCreate();
+    // The right column and the scope area follow the client area's size.
+    void placeAnchoredAreas();
 
     FormServices m_services;
     Transmitter m_transmitter;
     SequenceTable m_table;
     SequenceGridModel m_gridModel;
     QWidget* m_central;
+    QScrollArea* m_scrollArea = nullptr;   // only on screens too small for the window
 };

@@ -1,3 +1,6 @@
+#include "app/AppIdentity.h"
+#include "app/CommandLine.h"
+#include "app/GermanQtTexts.h"
 #include "app/QtPrompts.h"
 #include "app/StartupGuard.h"
 #include "app/TForm1.h"
@@ -9,13 +12,19 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
-int startAndRun(QApplication& app)
+int startAndRun(QApplication& app, const CommandLineRequest& request)
 {
     QApplication::setApplicationName(TForm1::ApplicationTitle);
+    QApplication::setApplicationVersion(ApplicationVersion);
+    QGuiApplication::setDesktopFileName(ApplicationId);
     QApplication::setFont(TForm1::programFont());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tintaro.png")));
+    installGermanQtTexts(app);
 
     QtPrompts prompts;
     HidapiBackend hid;
@@ -30,20 +39,30 @@ int startAndRun(QApplication& app)
     TForm2 Form2(&form);
     prompts.setTimeEditor([&Form2](ClockTime& time) { return Form2.editTime(time); });
 
-    if (QScreen* screen = form.screen()) {
-        QRect frame = form.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form.move(frame.topLeft());
-    }
+    if (QScreen* screen = form.screen())
+        form.fitToScreen(screen->availableGeometry());
     form.show();
+    // A file named on the command line loads once the window is up, as the menu's load would.
+    if (!request.file.isEmpty())
+        QTimer::singleShot(0, &form, [&form, file = request.file] { loadStartFile(form, file); });
     return app.exec();
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Read before QApplication exists: help, version and mistakes need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLineRequest request = parseCommandLine(arguments);
+    if (request.action != CommandLineRequest::Run) {
+        std::fputs(request.text.toLocal8Bit().constData(), request.action == CommandLineRequest::Error ? stderr : stdout);
+        return request.exitCode;
+    }
+
     QApplication app(argc, argv);
     // An error escaping the start-up is shown like every other error, not left to terminate.
     QtPrompts errorDisplay;
-    return runShowingErrors(errorDisplay, [&app] { return startAndRun(app); });
+    return runShowingErrors(errorDisplay, [&app, &request] { return startAndRun(app, request); });
 }

@@ -5,6 +5,7 @@
 #include "widgets/SpinEdit.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QStyle>
 
@@ -27,6 +28,26 @@ const QList<ConfigPanelDef>& configPanelDefs()
 }
 
 namespace {
+// Keeps a label's enabling equal to its button's, so a disabled caption-less button and its
+// label both look disabled.
+class EnablingFollower : public QObject {
+public:
+    EnablingFollower(QWidget* button, QWidget* label) : QObject(label), m_label(label)
+    {
+        label->setEnabled(button->isEnabled());
+        button->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            m_label->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+        return false;
+    }
+
+private:
+    QWidget* m_label;
+};
+
 TFlatButton* button(QWidget* parent, const ConfigPanelDef::Button& b, QRect geometry)
 {
     return TFlatButton::place(parent, b.name, QString::fromUtf8(b.caption), geometry);
@@ -69,11 +90,15 @@ ConfigProcedurePanel::ConfigProcedurePanel(const ConfigPanelDef& def, QWidget* p
         frequencyUp = button(this, {"BT_Osc_Freq_P", ""}, {24, 90, 25, 23});
         frequencyUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
         frequencyUp->setAccessibleName(QStringLiteral("Frequenz erhöhen"));
-        placeLabel(this, QStringLiteral("Frequenz erhöhen"), 54, 94)->setBuddy(frequencyUp);
+        QLabel* upLabel = placeLabel(this, QStringLiteral("Frequenz erhöhen"), 54, 94);
+        upLabel->setBuddy(frequencyUp);
+        new EnablingFollower(frequencyUp, upLabel);
         frequencyDown = button(this, {"BT_Osc_Freq_M", ""}, {24, 116, 25, 23});
         frequencyDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
         frequencyDown->setAccessibleName(QStringLiteral("Frequenz verringern"));
-        placeLabel(this, QStringLiteral("Frequenz verringern"), 54, 120)->setBuddy(frequencyDown);
+        QLabel* downLabel = placeLabel(this, QStringLiteral("Frequenz verringern"), 54, 120);
+        downLabel->setBuddy(frequencyDown);
+        new EnablingFollower(frequencyDown, downLabel);
     }
 
     placeLabel(this, QStringLiteral("3."), 6, 162, true);

@@ -55,6 +55,11 @@ KeypadPanel::KeypadPanel(Transmitter& transmitter, QWidget* parent) : QWidget(pa
     courier.setStyleHint(QFont::TypeWriter);
     Error_Edit->setFont(courier);
     Error_Edit->setAccessibleName(QStringLiteral("Status"));
+    // 185 px cut long error texts: the whole text shows as tooltip.
+    connect(Error_Edit, &QLineEdit::textChanged, Error_Edit, &QWidget::setToolTip);
+    // A status line: the user may click into it and type, but the keyboard does not start
+    // there and Tab passes it by.
+    Error_Edit->setFocusPolicy(Qt::ClickFocus);
 
     Toggle_CheckBox = new QCheckBox(QStringLiteral("Toggle"), this);
     Toggle_CheckBox->setObjectName(QStringLiteral("Toggle_CheckBox"));

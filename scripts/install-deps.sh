@@ -7,11 +7,13 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libhidapi-dev libudev-dev
   libbenchmark-dev clang libclang-rt-14-dev
-  fonts-liberation2 xvfb xauth imagemagick
+  fonts-liberation2 qt6-translations-l10n xvfb xauth imagemagick x11-utils
   qemu-system-x86 busybox-static cpio
+  dpkg-dev file lintian appstream desktop-file-utils
 )
 if [ "${1:-}" = "--runtime-only" ]; then
-  packages=(build-essential cmake pkg-config qt6-base-dev libhidapi-dev libudev-dev fonts-liberation2)
+  packages=(build-essential cmake pkg-config qt6-base-dev libhidapi-dev libudev-dev fonts-liberation2
+    qt6-translations-l10n)
 fi
 
 missing=()

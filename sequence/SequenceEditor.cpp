@@ -31,18 +31,19 @@ SequenceEditor::SequenceEditor(SequenceGridModel& model, QWidget* parent) : QWid
     RB_Relativ->setObjectName(QStringLiteral("RB_Relativ"));
     RB_Relativ->setGeometry(80, 24, 70, 18);
 
-    QLabel* speedLabel = placeLabel(this, QStringLiteral("Intervall:"), 150, 6);
-    Speed_CSpinEdit = TCSpinEdit::place(this, "Speed_CSpinEdit", 2, 510, 10, {236, 2, 48, 22}, speedLabel);
+    QLabel* speedLabel = placeLabel(this, QStringLiteral("Intervall:"), 144, 6);
+    Speed_CSpinEdit = TCSpinEdit::place(this, "Speed_CSpinEdit", 2, 510, 10, {228, 2, 46, 22}, speedLabel);
     Speed_CSpinEdit->setSingleStep(2);
-    placeLabel(this, QStringLiteral("ms"), 288, 6);
+    placeLabel(this, QStringLiteral("ms"), 278, 6);
     LB_Intervall_real = new QLabel(QStringLiteral("10.000ms"), this);
     LB_Intervall_real->setObjectName(QStringLiteral("LB_Intervall_real"));
     LB_Intervall_real->setGeometry(150, 48, 60, 16);
     LB_Intervall_real->hide();
 
-    QLabel* repeatLabel = placeLabel(this, QStringLiteral("Wiederholungen:"), 150, 30);
-    CSE_PlayMode = TCSpinEdit::place(this, "CSE_PlayMode", 0, 255, 0, {236, 27, 48, 22}, repeatLabel);
-    placeLabel(this, QStringLiteral("0=Endlos"), 287, 31);
+    QLabel* repeatLabel = placeLabel(this, QStringLiteral("Wiederholungen:"), 144, 30);
+    CSE_PlayMode = TCSpinEdit::place(this, "CSE_PlayMode", 0, 255, 0, {228, 27, 46, 22}, repeatLabel);
+    // Ends a few pixels inside the window's right edge.
+    placeLabel(this, QStringLiteral("0=Endlos"), 278, 31);
 
     placeLabel(this, QStringLiteral("ENDE=65536"), 8, 62);
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The window's command line: "tintaro [-h|--help] [-v|--version] [FILE.rgb]", plus Qt's own
+// options, which QApplication takes out later. It is read before QApplication exists, so
+// help, version and errors need no display.
+struct CommandLineRequest {
+    enum Action { Run, Help, Version, Error };
+    Action action = Run;
+    QString file;       // Run: the sequence file to load at start; empty for none
+    QString text;       // Help, Version: for stdout; Error: for stderr
+    int exitCode = 0;   // Help, Version: 0; Error: 2
+};
+
+// `arguments` as argv holds them, the program's name first.
+CommandLineRequest parseCommandLine(const QStringList& arguments);
+
+// Loads `path` into the window exactly as "RGB-Sequenz laden" does after its dialog.
+void loadStartFile(QWidget& window, const QString& path);

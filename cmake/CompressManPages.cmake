@@ -1,0 +1,10 @@
+# Runs inside CPack once the files are staged: every man page becomes page.gz (gzip -9n).
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man*/*")
+foreach(page IN LISTS pages)
+  if(NOT page MATCHES "\\.gz$")
+    execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "gzip ${page} failed")
+    endif()
+  endif()
+endforeach()

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree into a scratch folder and checks it the way
+# a distribution would. Usage: check-package.sh <build-dir>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian appstreamcli desktop-file-validate file; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: $tool is missing (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; exit 1; }
+deb="$out/tintaro_4.1-1_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { echo "FAIL: $(basename "$deb") was not made"; ls "$out"; exit 1; }
+
+fail=0
+check() { if ! "$@"; then echo "FAIL: $*"; fail=1; fi; }
+
+listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
+expected=(
+  ./usr/bin/tintaro
+  ./usr/share/applications/org.tintaro.Tintaro.desktop
+  ./usr/share/metainfo/org.tintaro.Tintaro.metainfo.xml
+  ./usr/share/icons/hicolor/scalable/apps/org.tintaro.Tintaro.svg
+  ./usr/share/icons/hicolor/64x64/apps/org.tintaro.Tintaro.png
+  ./usr/share/man/man1/tintaro.1.gz
+  ./usr/lib/udev/rules.d/70-tintaro-transmitter.rules
+  ./usr/share/doc/tintaro/copyright
+  ./usr/share/doc/tintaro/changelog.Debian.gz
+)
+# The command-line tool, where this tree builds it.
+if [ -x "$build/cli/tintaro-send" ]; then
+  expected+=(./usr/bin/tintaro-send ./usr/share/man/man1/tintaro-send.1.gz
+             ./usr/share/bash-completion/completions/tintaro-send)
+fi
+for path in "${expected[@]}"; do
+  grep -qxF "$path" <<<"$listing" || { echo "FAIL: $path is not in the package"; fail=1; }
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in fonts-liberation2 qt6-translations-l10n libqt6widgets6 libhidapi-hidraw0 libudev1; do
+  grep -q "\b$dep\b" <<<"$depends" || { echo "FAIL: Depends lacks $dep: $depends"; fail=1; }
+done
+check test "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland"
+
+mkdir "$out/root"
+dpkg-deb -x "$deb" "$out/root"
+for program in "$out"/root/usr/bin/*; do
+  file "$program" | grep -q ', stripped' || { echo "FAIL: $(basename "$program") is not stripped"; fail=1; }
+done
+
+echo "== lintian"
+lint_status=0
+lint=$(lintian --fail-on error "$deb" 2>&1) || lint_status=$?
+grep -v 'running with root privileges' <<<"$lint" || true
+[ "$lint_status" -eq 0 ] || { echo "FAIL: lintian reports errors"; fail=1; }
+echo "== appstreamcli validate"
+check appstreamcli validate --no-net "$out/root/usr/share/metainfo/org.tintaro.Tintaro.metainfo.xml"
+echo "== desktop-file-validate"
+check desktop-file-validate "$out/root/usr/share/applications/org.tintaro.Tintaro.desktop"
+
+[ "$fail" -eq 0 ] && echo "package $(basename "$deb") checked"
+exit "$fail"

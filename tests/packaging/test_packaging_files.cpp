@@ -1,0 +1,136 @@
+// The files that make Tintaro a desktop program: the udev rule, the desktop entry and the
+// AppStream data, checked as text.
+#include "app/AppIdentity.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+QString packagingFile(const QString& name)
+{
+    return QStringLiteral(TINTARO_PACKAGING_DIR "/") + name;
+}
+
+QString readText(const QString& name)
+{
+    QFile f(packagingFile(name));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(f.fileName()));
+    return QString::fromUtf8(f.readAll());
+}
+
+// The lines that are neither blank nor comments.
+QStringList contentLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1Char('#')))
+            lines << line.trimmed();
+    return lines;
+}
+} // namespace
+
+class TestPackagingFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void udevRuleGrantsOnlyTheTransmitter();
+    void desktopEntry();
+    void appStreamData();
+    void oneApplicationIdInTheBuild();
+};
+
+void TestPackagingFiles::udevRuleGrantsOnlyTheTransmitter()
+{
+    const QString name = QStringLiteral("70-tintaro-transmitter.rules");
+    // uaccess becomes an ACL in 73-seat-late.rules, so the tag must be set before.
+    QVERIFY(name.left(2).toInt() < 73);
+    const QStringList lines = contentLines(readText(name));
+    QCOMPARE(lines.size(), 1);
+
+    // Every key of the rule, as "KEY OP VALUE"; nothing else may stand on the line.
+    static const QRegularExpression Key(QStringLiteral("^([A-Z_]+(?:\\{[^}]*\\})?)(==|!=|\\+=|-=|:=|=)\"([^\"]*)\"(?:,\\s*|$)"));
+    QSet<QString> keys;
+    QString rest = lines.first();
+    while (!rest.isEmpty()) {
+        const QRegularExpressionMatch m = Key.match(rest);
+        QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("cannot read the rule at: ") + rest));
+        keys << m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ') + m.captured(3);
+        rest = rest.mid(m.capturedLength());
+    }
+    // The ids alone would match every hobby device that shares 16c0:05df; the product string
+    // picks the transmitter. No MODE, GROUP or OWNER: only the user at the seat gets access.
+    const QSet<QString> expected = {
+        QStringLiteral("SUBSYSTEM == hidraw"),
+        QStringLiteral("ATTRS{idVendor} == 16c0"),
+        QStringLiteral("ATTRS{idProduct} == 05df"),
+        QStringLiteral("ATTRS{product} == RU5-Dadezuviriz"),
+        QStringLiteral("TAG += uaccess"),
+    };
+    QCOMPARE(keys, expected);
+}
+
+void TestPackagingFiles::desktopEntry()
+{
+    const QStringList lines = contentLines(readText(ApplicationId + QStringLiteral(".desktop")));
+    QCOMPARE(lines.first(), QStringLiteral("[Desktop Entry]"));
+    for (const char* line : {"Type=Application", "Name=Tintaro", "Exec=tintaro %f", "Terminal=false"})
+        QVERIFY2(lines.contains(QString::fromUtf8(line)), line);
+    QVERIFY(lines.contains(QStringLiteral("Icon=") + ApplicationId));
+}
+
+void TestPackagingFiles::appStreamData()
+{
+    QXmlStreamReader xml(readText(ApplicationId + QStringLiteral(".metainfo.xml")));
+    QString id, launchable, license, modalias, rating, screenshot;
+    QStringList summaries, descriptionLanguages;
+    bool inDescription = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("description"))
+            inDescription = false;
+        if (!xml.isStartElement())
+            continue;
+        const QString lang = xml.attributes().value(QStringLiteral("xml:lang")).toString();
+        const auto tag = xml.name();
+        if (tag == QLatin1String("description"))
+            inDescription = true;
+        else if (inDescription && tag == QLatin1String("p"))
+            descriptionLanguages << (lang.isEmpty() ? QStringLiteral("C") : lang);
+        else if (tag == QLatin1String("id"))
+            id = xml.readElementText();
+        else if (tag == QLatin1String("launchable"))
+            launchable = xml.readElementText();
+        else if (tag == QLatin1String("metadata_license"))
+            license = xml.readElementText();
+        else if (tag == QLatin1String("modalias"))
+            modalias = xml.readElementText();
+        else if (tag == QLatin1String("content_rating"))
+            rating = xml.attributes().value(QStringLiteral("type")).toString();
+        else if (tag == QLatin1String("image"))
+            screenshot = xml.readElementText();
+        else if (tag == QLatin1String("summary"))
+            summaries << (lang.isEmpty() ? QStringLiteral("C") : lang);
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(id, ApplicationId);
+    QCOMPARE(launchable, ApplicationId + QStringLiteral(".desktop"));
+    QCOMPARE(license, QStringLiteral("CC0-1.0"));
+    // Software centres offer Tintaro when the transmitter's USB id appears.
+    QCOMPARE(modalias, QStringLiteral("usb:v16C0p05DF*"));
+    QCOMPARE(rating, QStringLiteral("oars-1.1"));
+    QVERIFY(screenshot.startsWith(QStringLiteral("https://")));
+    QCOMPARE(summaries, (QStringList{QStringLiteral("C"), QStringLiteral("de")}));
+    QVERIFY(descriptionLanguages.contains(QStringLiteral("C")));
+    QVERIFY(descriptionLanguages.contains(QStringLiteral("de")));
+}
+
+void TestPackagingFiles::oneApplicationIdInTheBuild()
+{
+    QVERIFY(readText(QStringLiteral("CMakeLists.txt")).contains(QStringLiteral("set(TINTARO_APP_ID ") + ApplicationId + QLatin1Char(')')));
+}
+
+QTEST_APPLESS_MAIN(TestPackagingFiles)
+#include "test_packaging_files.moc"
