@@ -145,7 +145,8 @@ void TWaveScreen::BuildFrame()
         m_frame = QImage(area, QImage::Format_RGB32);
     }
     if (m_backgroundImage.size() != area) {
-        PaintBackground();
+        // Also while redraws are held: the frame is copied out of the background below.
+        BuildBackground();
     }
     std::memcpy(m_frame.bits(), m_backgroundImage.constBits(), static_cast<std::size_t>(m_frame.sizeInBytes()));
 
@@ -168,6 +169,12 @@ void TWaveScreen::PaintBackground()
         m_backgroundDue = true;
         return;
     }
+    BuildBackground();
+}
+
+void TWaveScreen::BuildBackground()
+{
+    m_backgroundDue = false; // built from the settings as they are now
     const QSize area = size();
     if (m_backgroundImage.size() != area) {
         m_backgroundImage = QImage(area, QImage::Format_RGB32);
@@ -214,13 +221,13 @@ void TWaveScreen::PaintBackground()
                 if (x >= colRight) {
                     break;
                 }
-                if (x >= g.left) {
-                    line(x);
-                }
+                line(x); // a line in the left border is drawn too; left of the control it is clipped
             }
         } else { // lines closer than a pixel: every column between the first and the last
+            // column(0) lies at most one column left of Left here; columns left of the control
+            // would be clipped anyway.
             const int xLast = std::min(column(last), colRight - 1);
-            for (int x = std::max(column(0), g.left); x <= xLast; ++x) {
+            for (int x = std::max(column(0), 0); x <= xLast; ++x) {
                 line(x);
             }
         }
@@ -332,7 +339,7 @@ void TWaveScreen::PaintWave(QImage& bitmap, const TScreenWaveBuffer& trace)
     // arrives, with the extremes gathered since the previous column: one stroke between them
     // that ends at the extreme reached last. So a trace costs two segments per column.
     int lastX = g.left;
-    int highRow = INT_MAX; // row of the highest value gathered (rows grow downwards)
+    int highRow = g.h1; // row of the highest value gathered (rows grow downwards), from value 0 up
     int lowRow = INT_MIN;
     bool rising = false;
     i64 i = 1;
@@ -364,7 +371,7 @@ void TWaveScreen::PaintWave(QImage& bitmap, const TScreenWaveBuffer& trace)
             canvas.Circle(canvas.PenPos().x(), canvas.PenPos().y());
         }
         lastX = x;
-        highRow = INT_MAX;
+        highRow = g.h1;
         lowRow = INT_MIN;
         rising = false;
     }

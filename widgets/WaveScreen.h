@@ -84,6 +84,7 @@ private:
     struct Geometry;
     Geometry Layout() const;
     void BuildFrame();
+    void BuildBackground(); // PaintBackground's work, also while redraws are held
     // For each trace with samples, selected in turn: its cursor value and index at
     // positionOf(trace number 0..2). Restores the selection; true if any trace had samples.
     template <typename PositionOf> bool ReadCursorValues(PositionOf positionOf);
