@@ -51,6 +51,8 @@ public:
     void SetWaveBuffer();
     // Sample index under pixel column x for the selected trace, without SampleOffset.
     int GetBufferPos(int x) const;
+    // The same for a given trace.
+    int GetBufferPos(int x, const TScreenWaveBuffer& trace) const;
     // value := sample at position (clamped), index := that position; 0.0 / -1 without samples.
     void GetBufferData(double& value, int& index, int position) const;
 
@@ -80,15 +82,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    friend class TScreenCursor;
-    struct Geometry;
-    Geometry Layout() const;
+    WaveScreenMaths::PlotGeometry Layout() const;
     void BuildFrame();
     void BuildBackground(); // PaintBackground's work, also while redraws are held
-    // For each trace with samples, selected in turn: its cursor value and index at
-    // positionOf(trace number 0..2). Restores the selection; true if any trace had samples.
-    template <typename PositionOf> bool ReadCursorValues(PositionOf positionOf);
-    void MoveCursorTo(int position); // body of ScreenCursor().SetPosMX
     QRgb ParentFill() const;
 
     TScreenBorders m_borders;
