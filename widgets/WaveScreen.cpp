@@ -81,20 +81,36 @@ void TWaveScreen::BuildFrame()
         // Also while redraws are held: the frame is copied out of the background below.
         BuildBackground();
     }
-    std::memcpy(m_frame.bits(), m_backgroundImage.constBits(), static_cast<std::size_t>(m_frame.sizeInBytes()));
-
     m_coordinates = TScreenCoordinats(ReferenceLinesOf(Layout()));
+    const bool tracesModified = std::any_of(std::begin(m_traces), std::end(m_traces),
+                                            [](const TScreenWaveBuffer& t) { return t.Modified(); });
+    if (!m_tracedValid || tracesModified || m_traced.size() != area) {
+        BuildTraced();
+    }
+    std::memcpy(m_frame.bits(), m_traced.constBits(), static_cast<std::size_t>(m_frame.sizeInBytes()));
+    PaintCursor(m_frame);
+}
 
+void TWaveScreen::BuildTraced()
+{
+    if (m_traced.size() != m_backgroundImage.size()) {
+        m_traced = QImage(m_backgroundImage.size(), QImage::Format_RGB32);
+    }
+    std::memcpy(m_traced.bits(), m_backgroundImage.constBits(), static_cast<std::size_t>(m_traced.sizeInBytes()));
     for (int k = 2; k >= 0; --k) { // C, then B, then A on top
         if (m_traces[k].Enabled()) {
-            PaintWave(m_frame, m_traces[k]);
+            PaintWave(m_traced, m_traces[k]);
         }
+        m_traces[k].SetDrawn();
     }
-    PaintCursor(m_frame);
+    m_tracedValid = true;
 }
 
 void TWaveScreen::PaintBackground()
 {
+    // Whatever asks for a new background also changes what the traces look like (size,
+    // borders, divisions, samples per division, offset).
+    m_tracedValid = false;
     if (m_suspended) {
         m_backgroundDue = true;
         return;
@@ -105,6 +121,7 @@ void TWaveScreen::PaintBackground()
 void TWaveScreen::BuildBackground()
 {
     m_backgroundDue = false; // built from the settings as they are now
+    m_tracedValid = false;
     const QSize area = size();
     if (m_backgroundImage.size() != area) {
         m_backgroundImage = QImage(area, QImage::Format_RGB32);

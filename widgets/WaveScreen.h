@@ -11,7 +11,8 @@
 // Drawing goes through two bitmaps of its own: the background (frame and grid), rebuilt only
 // when the size or a grid-related setting changes, and the frame, rebuilt on every Repaint
 // from the background, the traces and the cursor and then shown. Both are readable without a
-// screen (frame(), background()).
+// screen (frame(), background()). A third bitmap keeps the background with the traces drawn
+// while neither changes, so that a cursor move only copies it and draws the cursor.
 class TWaveScreen : public QWidget {
     Q_OBJECT
 public:
@@ -85,6 +86,7 @@ private:
     WaveScreenMaths::PlotGeometry Layout() const;
     void BuildFrame();
     void BuildBackground(); // PaintBackground's work, also while redraws are held
+    void BuildTraced();     // background and traces into m_traced
     QRgb ParentFill() const;
 
     TScreenBorders m_borders;
@@ -94,6 +96,8 @@ private:
     TScreenWaveBuffer m_traces[3];
     TScreenCursor m_cursor;
     QImage m_backgroundImage;
+    QImage m_traced; // background and traces C, B, A
+    bool m_tracedValid = false;
     QImage m_frame;
     bool m_suspended = false;
     bool m_backgroundDue = false;

@@ -62,7 +62,11 @@ void TScreenGrid::SetVerticalValuePerSample(double value) { Set(m_verticalValueP
 
 // --- TScreenWaveBuffer
 
-void TScreenWaveBuffer::Refresh() { m_screen.Repaint(); }
+void TScreenWaveBuffer::Refresh()
+{
+    m_modified = true;
+    m_screen.Repaint();
+}
 
 void TScreenWaveBuffer::SetSize(int size)
 {

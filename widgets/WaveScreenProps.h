@@ -153,6 +153,7 @@ public:
     {
         if (index >= 0 && index < Size()) {
             m_samples[static_cast<std::size_t>(index)] = value;
+            m_modified = true;
         }
     }
     double GetBuffer(int index) const
@@ -161,11 +162,17 @@ public:
     }
     const double* Data() const { return m_samples.data(); }
 
+    // Whether the samples or a drawing setting changed since the screen last drew the trace
+    // (the screen keeps the drawn traces while nothing they show changes).
+    bool Modified() const { return m_modified; }
+    void SetDrawn() { m_modified = false; }
+
 private:
     void FillDemo();
     void Refresh();
     TWaveScreen& m_screen;
     std::vector<double> m_samples;
+    bool m_modified = true;
     bool m_demoOn = false;
     double m_amplitudePerDiv = 1.0;
     int m_samplePerDiv = 100;
