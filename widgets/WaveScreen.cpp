@@ -59,8 +59,8 @@ void TWaveScreen::Repaint()
         m_repaintDue = true;
         return;
     }
-    BuildFrame();
-    Paint();
+    const QRegion changed = BuildFrame();
+    update(changed);
 }
 
 void TWaveScreen::Paint()
@@ -71,11 +71,12 @@ void TWaveScreen::Paint()
     update();
 }
 
-void TWaveScreen::BuildFrame()
+QRegion TWaveScreen::BuildFrame()
 {
     const QSize area = size();
     if (m_frame.size() != area) {
         m_frame = QImage(area, QImage::Format_RGB32);
+        m_frameIsTracedPlusCursor = false; // nothing of the new frame is known
     }
     if (m_backgroundImage.size() != area) {
         // Also while redraws are held: the frame is copied out of the background below.
@@ -84,11 +85,28 @@ void TWaveScreen::BuildFrame()
     m_coordinates = TScreenCoordinats(ReferenceLinesOf(Layout()));
     const bool tracesModified = std::any_of(std::begin(m_traces), std::end(m_traces),
                                             [](const TScreenWaveBuffer& t) { return t.Modified(); });
-    if (!m_tracedValid || tracesModified || m_traced.size() != area) {
+    QRegion changed;
+    if (!m_tracedValid || tracesModified || m_traced.size() != area || !m_frameIsTracedPlusCursor) {
         BuildTraced();
+        std::memcpy(m_frame.bits(), m_traced.constBits(), static_cast<std::size_t>(m_frame.sizeInBytes()));
+        changed = QRegion(rect());
+    } else {
+        // Only the cursor changes: put back what the last one covered, then draw the new one.
+        const auto stride = static_cast<std::size_t>(m_frame.bytesPerLine());
+        for (const QRect& r : m_cursorDrawn) {
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const std::size_t at = std::size_t(y) * stride + std::size_t(r.left()) * 4;
+                std::memcpy(m_frame.bits() + at, m_traced.constBits() + at, std::size_t(r.width()) * 4);
+            }
+            changed += r;
+        }
     }
-    std::memcpy(m_frame.bits(), m_traced.constBits(), static_cast<std::size_t>(m_frame.sizeInBytes()));
-    PaintCursor(m_frame);
+    PaintCursor(m_frame, &m_cursorDrawn);
+    m_frameIsTracedPlusCursor = true;
+    for (const QRect& r : m_cursorDrawn) {
+        changed += r;
+    }
+    return changed;
 }
 
 void TWaveScreen::BuildTraced()
@@ -278,13 +296,27 @@ void TWaveScreen::PaintWave(QImage& bitmap, const TScreenWaveBuffer& trace)
     }
 }
 
-void TWaveScreen::PaintCursor(QImage& bitmap)
+void TWaveScreen::PaintCursor(QImage& bitmap) { PaintCursor(bitmap, nullptr); }
+
+void TWaveScreen::PaintCursor(QImage& bitmap, CursorRects* drawn)
 {
+    if (drawn) {
+        drawn->clear();
+    }
     const TScreenWaveBuffer& trace = m_cursor.WaveBuffer();
     const int size = trace.Size();
     if (size == 0) {
         return; // no cursor, no marker, values unchanged
     }
+    // Rectangles (clipped to the bitmap) that hold every pixel drawn below, given by two corners
+    // in any order (QRect::normalized would leave out the end rows).
+    const auto cover = [drawn, bounds = bitmap.rect()](QPoint a, QPoint b) {
+        const QRect r(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+        const QRect clipped = r.intersected(bounds);
+        if (drawn && !clipped.isEmpty()) {
+            drawn->push_back(clipped);
+        }
+    };
     const TScreenCursor& c = m_cursor;
     const PlotGeometry g = Layout();
     const i64 samples = i64(trace.SamplePerDiv()) * m_grid.VerticalLineCount();
@@ -310,11 +342,13 @@ void TWaveScreen::PaintCursor(QImage& bitmap)
         if (c.CursorStyle() != TCursorStyle::csVertLine && cursorRow > 0 && cursorRow < g.plotHeight) {
             canvas.MoveTo(g.left, g.top + cursorRow);
             canvas.LineTo(g.rightColumn(), g.top + cursorRow);
+            cover(QPoint(g.left, g.top + cursorRow), QPoint(g.rightColumn(), g.top + cursorRow));
         }
         if (c.CursorStyle() != TCursorStyle::csHorzLine && cursorCol != -1) {
             const int x = g.left + static_cast<int>(cursorCol);
             canvas.MoveTo(x, g.bottomRow());
             canvas.LineTo(x, g.top);
+            cover(QPoint(x, g.bottomRow()), QPoint(x, g.top));
         }
     }
     canvas.SetPenColor(trace.WaveRgb());
@@ -322,6 +356,7 @@ void TWaveScreen::PaintCursor(QImage& bitmap)
         canvas.SetPenMode(TPenMode::Copy);
         const int x = g.left + static_cast<int>(markerCol);
         const int y = g.top + markerRow;
+        cover(QPoint(x - 3, y - 3), QPoint(x + 4, y + 4)); // the circle's box and the cross alike
         if (c.MarkerStyle() == TMarkerStyle::msCircle) {
             canvas.Circle(x, y); // outlined in the trace colour, filled with the cursor colour
         } else {
@@ -388,12 +423,15 @@ void TWaveScreen::MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt
     emit OnMouseDown(button, buttons, modifiers, doubleClick, X, Y);
 }
 
-void TWaveScreen::paintEvent(QPaintEvent*)
+void TWaveScreen::paintEvent(QPaintEvent* event)
 {
     if (m_backgroundImage.size() != size() || m_frame.size() != size()) {
         BuildFrame();
     }
-    QPainter(this).drawImage(0, 0, m_frame);
+    QPainter painter(this);
+    for (const QRect& r : event->region()) {
+        painter.drawImage(r.topLeft(), m_frame, r);
+    }
 }
 
 void TWaveScreen::resizeEvent(QResizeEvent*)

@@ -3,6 +3,8 @@
 #include "widgets/WaveScreenProps.h"
 
 #include <QImage>
+#include <QRegion>
+#include <QVarLengthArray>
 #include <QWidget>
 
 // An oscilloscope-like display: up to three traces (WaveBufferA/B/C) over a frame with a
@@ -84,7 +86,11 @@ protected:
 
 private:
     WaveScreenMaths::PlotGeometry Layout() const;
-    void BuildFrame();
+    // Builds the frame; returns the part of it that changed.
+    QRegion BuildFrame();
+    using CursorRects = QVarLengthArray<QRect, 3>;
+    // PaintCursor, noting where it drew.
+    void PaintCursor(QImage& bitmap, CursorRects* drawn);
     void BuildBackground(); // PaintBackground's work, also while redraws are held
     void BuildTraced();     // background and traces into m_traced
     QRgb ParentFill() const;
@@ -99,6 +105,9 @@ private:
     QImage m_traced; // background and traces C, B, A
     bool m_tracedValid = false;
     QImage m_frame;
+    // The frame is m_traced with the cursor drawn over it inside these rectangles.
+    CursorRects m_cursorDrawn;
+    bool m_frameIsTracedPlusCursor = false;
     bool m_suspended = false;
     bool m_backgroundDue = false;
     bool m_repaintDue = false;
