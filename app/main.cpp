@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <memory>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -25,9 +27,14 @@ int main(int argc, char** argv)
     services.deviceWatcher = &watcher;
     TForm1 form(services);
     prompts.setParentWindow(&form);
-    // The time dialog is built once and reused for every entry.
-    TForm2 Form2(&form);
-    prompts.setTimeEditor([&Form2](ClockTime& time) { return Form2.editTime(time); });
+    // The time dialog is built once and reused for every entry. Nothing shows it before the
+    // window is up, so it is built when first needed rather than before the first paint.
+    std::unique_ptr<TForm2> Form2;
+    prompts.setTimeEditor([&form, &Form2](ClockTime& time) {
+        if (!Form2)
+            Form2 = std::make_unique<TForm2>(&form);
+        return Form2->editTime(time);
+    });
 
     if (QScreen* screen = form.screen()) {
         QRect frame = form.frameGeometry();

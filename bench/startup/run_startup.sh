@@ -39,7 +39,11 @@ while [ $i -lt "$runs" ]; do
 done
 p=$(median <"$tmp/program")
 b=$(median <"$tmp/bare")
-echo "start to mapped window, median of $runs runs under Xvfb"
-echo "tintaro:          $p ms"
-echo "bare QMainWindow: $b ms"
-awk -v p="$p" -v b="$b" 'BEGIN { printf "ratio: %.2f x   (goal <= 1.3 x)\n", p / b }'
+# The fastest start shows the least of other programs' load on a shared machine.
+pmin=$(sort -n "$tmp/program" | head -1)
+bmin=$(sort -n "$tmp/bare" | head -1)
+echo "start to mapped window, $runs runs each under Xvfb (median, fastest)"
+echo "tintaro:          $p ms, $pmin ms"
+echo "bare QMainWindow: $b ms, $bmin ms"
+awk -v p="$p" -v b="$b" -v pm="$pmin" -v bm="$bmin" \
+    'BEGIN { printf "ratio: %.2f x (medians), %.2f x (fastest)   (goal <= 1.3 x)\n", p / b, pm / bm }'
