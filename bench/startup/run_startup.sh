@@ -2,11 +2,12 @@
 # Start to the first mapped window, the program against a bare QMainWindow of the same size,
 # under a private Xvfb; prints both medians and their ratio.
 #     run_startup.sh [BUILD_DIR] [RUNS]     (defaults: the build tree this script lies in, 30)
+# TINTARO_PROGRAM names another build of the program to measure against the same floor.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$(cd "$here/../.." && pwd)}
 runs=${2:-30}
-program=$build/app/tintaro
+program=${TINTARO_PROGRAM:-$build/app/tintaro}
 bare=$build/bench/startup/bench_bare_window
 wait_map=$build/bench/startup/bench_map_wait
 for f in "$program" "$bare" "$wait_map"; do
