@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +85,31 @@ Run Play(QObject& form, int intervalMs, int ticks)
     return {cpu / ticks, elapsed / ticks};
 }
 
+// Where a tick's CPU goes when every tick is painted: the handler chain (track bar, cursor,
+// scroll bars, fields, LED) against the event processing after it (the paint).
+void Breakdown(QWidget& window, int ticks)
+{
+    auto* timer = Control<QTimer>(window, "Timer2");
+    auto* track = Control<QSlider>(window, "TrackBar1");
+    track->setValue(0);
+    QCoreApplication::processEvents();
+    double handler = 0, paint = 0;
+    for (int n = 0; n < ticks; ++n) {
+        const double t0 = ProcessSeconds();
+        QMetaObject::invokeMethod(timer, "timeout"); // a timer event, without waiting for it
+        const double t1 = ProcessSeconds();
+        // Whatever the tick left to paint, painted now.
+        QCoreApplication::processEvents();
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
+        const double t2 = ProcessSeconds();
+        handler += t1 - t0;
+        paint += t2 - t1;
+    }
+    std::printf("each tick painted at once: handlers %.3f ms + paint %.3f ms CPU per tick\n", handler / ticks * 1e3,
+                paint / ticks * 1e3);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,5 +142,6 @@ int main(int argc, char** argv)
                     run.share() * 100);
     std::printf("CPU share 5 ms / 20 ms: %.2f x   (goal <= 1.3 x; 20 ms goal <= 0.6 ms per tick, <= 3 %%)\n",
                 fast.share() / slow.share());
+    Breakdown(*form, ticks);
     return 0;
 }
