@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 int startAndRun(QApplication& app, const CommandLineRequest& request)
@@ -35,9 +36,14 @@ int startAndRun(QApplication& app, const CommandLineRequest& request)
     services.deviceWatcher = &watcher;
     TForm1 form(services);
     prompts.setParentWindow(&form);
-    // The time dialog is built once and reused for every entry.
-    TForm2 Form2(&form);
-    prompts.setTimeEditor([&Form2](ClockTime& time) { return Form2.editTime(time); });
+    // The time dialog is built once and reused for every entry. Nothing shows it before the
+    // window is up, so it is built when first needed rather than before the first paint.
+    std::unique_ptr<TForm2> Form2;
+    prompts.setTimeEditor([&form, &Form2](ClockTime& time) {
+        if (!Form2)
+            Form2 = std::make_unique<TForm2>(&form);
+        return Form2->editTime(time);
+    });
 
     if (QScreen* screen = form.screen())
         form.fitToScreen(screen->availableGeometry());

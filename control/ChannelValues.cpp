@@ -6,6 +6,7 @@
 #include "transmitter/Frames.h"
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
+#include "widgets/PaintPace.h"
 #include "widgets/RgbLed.h"
 #include "widgets/SpinEdit.h"
 
@@ -52,8 +53,9 @@ void ChannelValues::channelChange(int channel)
                                      frames::channelAddress(moduleIndexOf(*m_c.RG_Geraeteadresse), channel), sent);
         invertToggle();
     }
-    // A drag sends one blocking frame per step; the field must keep up on screen.
-    field->repaint();
+    // A drag sends one blocking frame per step; the field must keep up on screen. During a
+    // simulation tick the paint waits for the display's next frame.
+    PaintPace::repaintNow(field);
     showColour();
 }
 

@@ -1,6 +1,8 @@
 #include "preview/PlaybackSimulation.h"
 
+#include "preview/FramePacer.h"
 #include "preview/Playback.h"
+#include "widgets/PaintPace.h"
 #include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
@@ -11,7 +13,7 @@
 #include <climits>
 
 PlaybackSimulation::PlaybackSimulation(Playback& playback, const Controls& controls, QObject* parent)
-    : QObject(parent), m_playback(playback), m_c(controls)
+    : QObject(parent), m_playback(playback), m_c(controls), m_pacer(new FramePacer(controls.TrackBar1, this))
 {
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -27,21 +29,28 @@ PlaybackSimulation::PlaybackSimulation(Playback& playback, const Controls& contr
 
 void PlaybackSimulation::CB_SimulationClick()
 {
-    if (m_c.CB_Simulation->isChecked())
+    if (m_c.CB_Simulation->isChecked()) {
         Timer2->start();
-    else
+    } else {
         Timer2->stop();
+        m_pacer->stop();
+    }
     // Starts from wherever the track bar stands; stopping leaves the position as it is.
     m_playback.PlaybackPosition = static_cast<std::uint32_t>(std::max(0, m_c.TrackBar1->value()));
 }
 
 void PlaybackSimulation::Timer2Timer()
 {
-    ++m_playback.PlaybackPosition;
-    if (m_playback.PlaybackPosition > m_playback.PlaybackEnd)
-        m_playback.PlaybackPosition = 0;
-    // A change runs TrackBar1Change, which stores the (clamped) position back.
-    m_c.TrackBar1->setValue(static_cast<int>(std::min<std::uint32_t>(m_playback.PlaybackPosition, INT_MAX)));
+    {
+        // Every value moves and every frame is sent now; the fields only schedule their paint.
+        const PaintPace::Hold hold;
+        ++m_playback.PlaybackPosition;
+        if (m_playback.PlaybackPosition > m_playback.PlaybackEnd)
+            m_playback.PlaybackPosition = 0;
+        // A change runs TrackBar1Change, which stores the (clamped) position back.
+        m_c.TrackBar1->setValue(static_cast<int>(std::min<std::uint32_t>(m_playback.PlaybackPosition, INT_MAX)));
+    }
+    m_pacer->afterStep();
 }
 
 void PlaybackSimulation::CSpinEdit2Change()

@@ -4,6 +4,7 @@
 
 #include <array>
 
+class FramePacer;
 struct Playback;
 class QCheckBox;
 class QSlider;
@@ -39,7 +40,12 @@ public:
     // CSpinEdit2 or one of the percentage fields changed: the interval from CSpinEdit2.
     void CSpinEdit2Change();
 
+    // Keeps the window's paints during playback to the display's pace: every tick moves every
+    // value (and sends), several ticks within one display frame cost one paint.
+    FramePacer* framePacer() const { return m_pacer; }
+
 private:
     Playback& m_playback;
     Controls m_c;
+    FramePacer* m_pacer;
 };

@@ -4,7 +4,9 @@
 #include "widgets/WaveScreen.h"
 
 #include <QFrame>
+#include <QProxyStyle>
 #include <QSlider>
+#include <QStyleFactory>
 
 #include <algorithm>
 
@@ -19,6 +21,18 @@ constexpr TraceLook Traces[] = {
     {&TWaveScreen::WaveBufferB, qRgb(0, 128, 0)},
     {&TWaveScreen::WaveBufferC, qRgb(0, 0, 255)},
 };
+// The track bar's thumb is 15 px long in every style that sizes its handle by this metric.
+class ThumbLengthStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_SliderLength)
+            return ThumbLength;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    static constexpr int ThumbLength = 15;
+};
 } // namespace
 
 PreviewArea::PreviewArea(QWidget* parent) : QWidget(parent)
@@ -32,6 +46,10 @@ PreviewArea::PreviewArea(QWidget* parent) : QWidget(parent)
     TrackBar1->setTickInterval(100);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
     TrackBar1->setValue(0);
+    // Over the style the window has now; the slider does not own a style set on it.
+    auto* thumb = new ThumbLengthStyle(QStyleFactory::create(style()->name()));
+    thumb->setParent(TrackBar1);
+    TrackBar1->setStyle(thumb);
 
     // The screen fills everything outside its plot area with the panel's colour: keep it black.
     Panel1 = new QFrame(this);

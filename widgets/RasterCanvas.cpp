@@ -1,5 +1,7 @@
 #include "widgets/RasterCanvas.h"
 
+#include "widgets/WideInteger.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,7 +60,6 @@ inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 
 inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
-__extension__ using Wide = __int128;
 
 // Columns covered by one row of an ellipse: [first, last], empty when first > last.
 struct Span {
@@ -195,14 +196,14 @@ void RasterCanvas::LineTo(int x, int y)
     if (hi < 0 || lo > hi) {
         return;
     }
-    const Wide twoN = Wide(2) * n;
-    const Wide twoM = Wide(2) * m;
+    const WideInteger twoN = WideInteger(2) * n;
+    const WideInteger twoM = WideInteger(2) * m;
     if (lo > 0) {
-        const Wide need = twoN * lo - n;
+        const WideInteger need = twoN * lo - n;
         iFirst = std::max<std::int64_t>(iFirst, static_cast<std::int64_t>((need + twoM - 1) / twoM));
     }
-    const Wide bound = twoN * (hi + 1) - n; // 2im < bound
-    const Wide lastFitting = (bound + twoM - 1) / twoM - 1;
+    const WideInteger bound = twoN * (hi + 1) - n; // 2im < bound
+    const WideInteger lastFitting = (bound + twoM - 1) / twoM - 1;
     if (lastFitting < iLast) {
         iLast = static_cast<std::int64_t>(lastFitting);
     }
@@ -211,7 +212,7 @@ void RasterCanvas::LineTo(int x, int y)
     }
 
     // Every step from here on is inside the image: walk by offsets in the pixel array.
-    const Wide num = twoM * iFirst + n; // minor offset = num / twoN
+    const WideInteger num = twoM * iFirst + n; // minor offset = num / twoN
     const std::int64_t offset = static_cast<std::int64_t>(num / twoN);
     std::int64_t rem = static_cast<std::int64_t>(num % twoN);
     const std::int64_t twoNn = 2 * n;
@@ -263,8 +264,8 @@ void RasterCanvas::Ellipse(int x1, int y1, int x2, int y2)
     }
     // A pixel (c, r) is inside when its centre lies in the ellipse inscribed in the box:
     // u^2 h^2 + v^2 w^2 <= w^2 h^2 with u = 2c + 1 - (x1 + x2), v = 2r + 1 - (y1 + y2).
-    const Wide ww = Wide(w) * w;
-    const Wide hh = Wide(h) * h;
+    const WideInteger ww = WideInteger(w) * w;
+    const WideInteger hh = WideInteger(h) * h;
     const std::int64_t sx = static_cast<std::int64_t>(x1) + x2;
     const std::int64_t sy = static_cast<std::int64_t>(y1) + y2;
     auto rowSpan = [&](std::int64_t r) {
@@ -273,11 +274,11 @@ void RasterCanvas::Ellipse(int x1, int y1, int x2, int y2)
             return s;
         }
         const std::int64_t v = 2 * r + 1 - sy;
-        const Wide rhs = ww * hh - Wide(v) * v * ww;
+        const WideInteger rhs = ww * hh - WideInteger(v) * v * ww;
         if (rhs < 0) {
             return s;
         }
-        auto fits = [&](std::int64_t u) { return Wide(u) * u * hh <= rhs; };
+        auto fits = [&](std::int64_t u) { return WideInteger(u) * u * hh <= rhs; };
         std::int64_t u = static_cast<std::int64_t>(std::sqrt(static_cast<long double>(rhs) / static_cast<long double>(hh)));
         while (fits(u + 1)) {
             ++u;

@@ -3,6 +3,8 @@
 #include "widgets/WaveScreenProps.h"
 
 #include <QImage>
+#include <QRegion>
+#include <QVarLengthArray>
 #include <QWidget>
 
 // An oscilloscope-like display: up to three traces (WaveBufferA/B/C) over a frame with a
@@ -11,7 +13,8 @@
 // Drawing goes through two bitmaps of its own: the background (frame and grid), rebuilt only
 // when the size or a grid-related setting changes, and the frame, rebuilt on every Repaint
 // from the background, the traces and the cursor and then shown. Both are readable without a
-// screen (frame(), background()).
+// screen (frame(), background()). A third bitmap keeps the background with the traces drawn
+// while neither changes, so that a cursor move only copies it and draws the cursor.
 class TWaveScreen : public QWidget {
     Q_OBJECT
 public:
@@ -51,6 +54,8 @@ public:
     void SetWaveBuffer();
     // Sample index under pixel column x for the selected trace, without SampleOffset.
     int GetBufferPos(int x) const;
+    // The same for a given trace.
+    int GetBufferPos(int x, const TScreenWaveBuffer& trace) const;
     // value := sample at position (clamped), index := that position; 0.0 / -1 without samples.
     void GetBufferData(double& value, int& index, int position) const;
 
@@ -80,14 +85,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    friend class TScreenCursor;
-    struct Geometry;
-    Geometry Layout() const;
-    void BuildFrame();
-    // For each trace with samples, selected in turn: its cursor value and index at
-    // positionOf(trace number 0..2). Restores the selection; true if any trace had samples.
-    template <typename PositionOf> bool ReadCursorValues(PositionOf positionOf);
-    void MoveCursorTo(int position); // body of ScreenCursor().SetPosMX
+    WaveScreenMaths::PlotGeometry Layout() const;
+    // Builds the frame; returns the part of it that changed.
+    QRegion BuildFrame();
+    using CursorRects = QVarLengthArray<QRect, 3>;
+    // PaintCursor, noting where it drew.
+    void PaintCursor(QImage& bitmap, CursorRects* drawn);
+    void BuildBackground(); // PaintBackground's work, also while redraws are held
+    void BuildTraced();     // background and traces into m_traced
     QRgb ParentFill() const;
 
     TScreenBorders m_borders;
@@ -97,7 +102,12 @@ private:
     TScreenWaveBuffer m_traces[3];
     TScreenCursor m_cursor;
     QImage m_backgroundImage;
+    QImage m_traced; // background and traces C, B, A
+    bool m_tracedValid = false;
     QImage m_frame;
+    // The frame is m_traced with the cursor drawn over it inside these rectangles.
+    CursorRects m_cursorDrawn;
+    bool m_frameIsTracedPlusCursor = false;
     bool m_suspended = false;
     bool m_backgroundDue = false;
     bool m_repaintDue = false;

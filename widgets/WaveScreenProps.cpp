@@ -62,7 +62,11 @@ void TScreenGrid::SetVerticalValuePerSample(double value) { Set(m_verticalValueP
 
 // --- TScreenWaveBuffer
 
-void TScreenWaveBuffer::Refresh() { m_screen.Repaint(); }
+void TScreenWaveBuffer::Refresh()
+{
+    m_modified = true;
+    m_screen.Repaint();
+}
 
 void TScreenWaveBuffer::SetSize(int size)
 {
@@ -184,7 +188,52 @@ void TScreenCursor::SetCursorStyle(TCursorStyle style)
     }
 }
 
-void TScreenCursor::SetPosMX(int position) { m_screen.MoveCursorTo(position); }
+void TScreenCursor::SetPosMX(int position)
+{
+    if (position == m_posMX) {
+        return;
+    }
+    m_posMX = position;
+    ReadBuffers([position](std::size_t, const TScreenWaveBuffer&) { return position; });
+    m_screen.Repaint();
+    emit m_screen.OnChangeCursorValue(this);
+}
+
+void TScreenCursor::SetWaveBuffer()
+{
+    const int number = m_waveBufferNumber;
+    m_waveBuffer = number == 3 ? &m_screen.WaveBufferC() : number == 2 ? &m_screen.WaveBufferB() : &m_screen.WaveBufferA();
+}
+
+void TScreenCursor::ReadMarker()
+{
+    const TScreenWaveBuffer& trace = WaveBuffer();
+    const int index = std::clamp(m_posX, 0, std::max(trace.Size() - 1, 0));
+    m_valueX = trace.GetBuffer(index);
+    m_valueY = index;
+}
+
+bool TScreenCursor::ReadBuffers(const PositionOf& positionOf)
+{
+    const TScreenWaveBuffer* traces[] = {&m_screen.WaveBufferA(), &m_screen.WaveBufferB(), &m_screen.WaveBufferC()};
+    bool any = false;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const TScreenWaveBuffer& trace = *traces[k];
+        if (trace.Size() == 0) {
+            continue;
+        }
+        any = true;
+        const int index = std::clamp(positionOf(k, trace), 0, trace.Size() - 1);
+        m_bufferX[k] = trace.GetBuffer(index);
+        m_bufferY[k] = index;
+    }
+    return any;
+}
+
+bool TScreenCursor::ReadBuffersAgain()
+{
+    return ReadBuffers([this](std::size_t k, const TScreenWaveBuffer&) { return m_bufferY[k]; });
+}
 
 void TScreenCursor::SetEnabled(bool value)
 {
@@ -221,6 +270,6 @@ void TScreenCursor::SetWaveBufferNumber(int number)
         m_posY = 0;
         m_valueX = 0.0;
         m_valueY = 0;
-        m_screen.SetWaveBuffer();
+        SetWaveBuffer();
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "widgets/RasterCanvas.h"
+#include "widgets/WaveScreenMaths.h"
 
 #include <QColor>
 #include <QObject>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class TWaveScreen;
@@ -64,17 +66,18 @@ private:
 };
 
 // Reference lines in upward coordinates (0 = bottom pixel row), recomputed at every refresh.
+// The screen hands out a read-only view; only it stores new lines.
 class TScreenCoordinats {
 public:
-    int LineBottom() const { return m_lineBottom; }
-    int LineMiddle() const { return m_lineMiddle; }
-    int LineTop() const { return m_lineTop; }
+    TScreenCoordinats() = default;
+    explicit TScreenCoordinats(const WaveScreenMaths::ReferenceLines& lines) : m_lines(lines) {}
+    int LineBottom() const { return m_lines.bottom; }
+    int LineMiddle() const { return m_lines.middle; }
+    int LineTop() const { return m_lines.top; }
+    const WaveScreenMaths::ReferenceLines& Lines() const { return m_lines; }
 
 private:
-    friend class TWaveScreen;
-    int m_lineBottom = 0;
-    int m_lineMiddle = 0;
-    int m_lineTop = 0;
+    WaveScreenMaths::ReferenceLines m_lines;
 };
 
 // Divisions and grid lines. A change rebuilds the background and refreshes.
@@ -150,6 +153,7 @@ public:
     {
         if (index >= 0 && index < Size()) {
             m_samples[static_cast<std::size_t>(index)] = value;
+            m_modified = true;
         }
     }
     double GetBuffer(int index) const
@@ -158,11 +162,17 @@ public:
     }
     const double* Data() const { return m_samples.data(); }
 
+    // Whether the samples or a drawing setting changed since the screen last drew the trace
+    // (the screen keeps the drawn traces while nothing they show changes).
+    bool Modified() const { return m_modified; }
+    void SetDrawn() { m_modified = false; }
+
 private:
     void FillDemo();
     void Refresh();
     TWaveScreen& m_screen;
     std::vector<double> m_samples;
+    bool m_modified = true;
     bool m_demoOn = false;
     double m_amplitudePerDiv = 1.0;
     int m_samplePerDiv = 100;
@@ -191,6 +201,8 @@ public:
     // Moves the cursor to a sample index from outside: reads the three traces there,
     // refreshes and raises OnChangeCursorValue with the cursor as sender. Equal: nothing.
     void SetPosMX(int position);
+    // A plain store of the cursor's sample index, without reading or redraw (the mouse).
+    void StorePosMX(int position) { m_posMX = position; }
     int PosMY() const { return m_posMY; } // cursor mouse y (without SnapToY)
     void SetPosMY(int value) { m_posMY = value; }
     QColor Color() const { return QColor(m_color); }
@@ -209,6 +221,8 @@ public:
     // (PosX -1, PosY 0, ValueX 0, ValueY 0). No redraw.
     void SetWaveBufferNumber(int number);
     TScreenWaveBuffer& WaveBuffer() const { return *m_waveBuffer; }
+    // WaveBuffer := trace C for number 3, B for 2, else A.
+    void SetWaveBuffer();
     bool SnapToX() const { return m_snapToX; }
     void SetSnapToX(bool value) { m_snapToX = value; }
     bool SnapToY() const { return m_snapToY; }
@@ -224,8 +238,16 @@ public:
     int BufferB_Y() const { return m_bufferY[1]; }
     int BufferC_Y() const { return m_bufferY[2]; }
 
+    // The readings: ValueX and ValueY from the selected trace at the marker; and for each
+    // trace with samples its value and clamped index at positionOf(0..2 for A..C, trace) (as
+    // GetBufferData). True if any trace had samples.
+    using PositionOf = std::function<int(std::size_t, const TScreenWaveBuffer&)>;
+    void ReadMarker();
+    bool ReadBuffers(const PositionOf& positionOf);
+    // The positions read last, one per trace (BufferA_Y, BufferB_Y, BufferC_Y).
+    bool ReadBuffersAgain();
+
 private:
-    friend class TWaveScreen;
     TWaveScreen& m_screen;
     TScreenWaveBuffer* m_waveBuffer = nullptr;
     TCursorStyle m_cursorStyle = TCursorStyle::csCross;

@@ -3,7 +3,11 @@
 #include "tests/preview/PreviewRig.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace {
 TScreenWaveBuffer& trace(TWaveScreen& s, int n)
@@ -38,6 +42,8 @@ private slots:
     void barSpansThePlotArea_data();
     void barSpansThePlotArea();
     void trackBarAsBuilt();
+    void trackBarThumbLength_data();
+    void trackBarThumbLength();
 };
 TINTARO_REGISTER_TEST(TestPreviewArea);
 
@@ -168,6 +174,37 @@ void TestPreviewArea::trackBarAsBuilt()
     QCOMPARE(t.tickInterval(), 100);
     QCOMPARE(t.tickPosition(), QSlider::TicksBelow);
     QCOMPARE(t.value(), 0);
+}
+
+void TestPreviewArea::trackBarThumbLength_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::newRow("Fusion") << QStringLiteral("Fusion");
+    QTest::newRow("Windows, 11 px of its own") << QStringLiteral("Windows");
+}
+
+void TestPreviewArea::trackBarThumbLength()
+{
+    QFETCH(QString, style);
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(style);
+    const auto restore = qScopeGuard([&] { QApplication::setStyle(before); });
+    QVERIFY(QApplication::style()->name().compare(style, Qt::CaseInsensitive) == 0);
+    PreviewArea area;
+    area.resize(743, 434);
+    const QSlider& t = *area.TrackBar1;
+    QStyleOptionSlider option;
+    option.initFrom(&t);
+    option.orientation = t.orientation();
+    option.minimum = t.minimum();
+    option.maximum = t.maximum();
+    option.sliderPosition = option.sliderValue = t.value();
+    option.tickPosition = t.tickPosition();
+    option.tickInterval = t.tickInterval();
+    option.subControls = QStyle::SC_SliderHandle | QStyle::SC_SliderGroove;
+    QCOMPARE(t.style()->pixelMetric(QStyle::PM_SliderLength, &option, &t), 15);
+    // A style that sizes its handle by that metric draws a thumb 15 px long.
+    QCOMPARE(t.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &t).width(), 15);
 }
 
 #include "test_previewarea.moc"

@@ -3,7 +3,31 @@
 // configuration procedures stop it. Timer events are delivered by calling the handler.
 #include "control/ConfigProcedurePanel.h"
 #include "tests/preview/PreviewRig.h"
+#include "preview/FramePacer.h"
 #include "tests/support/TestRegistry.h"
+
+#include <QPaintEvent>
+
+namespace {
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// The levels the preview holds for a tick (the traces carry red, green, blue).
+QList<int> levelsOf(PreviewRig& w, int tick)
+{
+    TWaveScreen& s = w.screen();
+    return {int(s.WaveBufferA().GetBuffer(tick)), int(s.WaveBufferB().GetBuffer(tick)), int(s.WaveBufferC().GetBuffer(tick))};
+}
+} // namespace
 
 class TestPlaybackSimulation : public QObject {
     Q_OBJECT
@@ -19,6 +43,8 @@ private slots:
     void intervalFromCSpinEdit2Only();
     void sendsOnlyChangedLevels();
     void rebuildWhileRunningMovesToTheNewEnd();
+    void ticksWithinAFrameCostOnePaint();
+    void fieldsRepaintAtOnceOutsideTheSimulation();
 };
 TINTARO_REGISTER_TEST(TestPlaybackSimulation);
 
@@ -198,3 +224,58 @@ void TestPlaybackSimulation::rebuildWhileRunningMovesToTheNewEnd()
 }
 
 #include "test_simulation.moc"
+
+void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
+{
+    PreviewRig w;
+    FramePacer& pacer = *w.form->simulation->framePacer();
+    pacer.setFrameInterval(60 * 60 * 1000); // the frame does not end by itself during the test
+    w.track().setValue(100);
+    QCoreApplication::processEvents();
+    QLineEdit& red = *w.find<QLineEdit>("Red_Edit");
+    PaintCounter screenPaints(w.screen());
+    PaintCounter fieldPaints(red);
+    QList<int> ticks;
+    QList<QList<int>> levels;
+    for (int n = 0; n < 8; ++n) {
+        w.form->simulation->Timer2Timer();
+        QCoreApplication::processEvents(); // the event loop between two timer events
+        ticks << w.track().value();
+        levels << w.sliderLevels();
+    }
+    // Every tick moved every value, in order...
+    QCOMPARE(ticks, (QList<int>{101, 102, 103, 104, 105, 106, 107, 108}));
+    for (int n = 0; n < 8; ++n)
+        QCOMPARE(levels[n], levelsOf(w, ticks[n]));
+    QCOMPARE(w.screen().ScreenCursor().PosMX(), 108);
+    QCOMPARE(red.text(), QString::number(levels.last()[0]));
+    // ... but only the first tick was painted; the rest waits for the frame's end.
+    QCOMPARE(screenPaints.paints, 1);
+    QVERIFY(fieldPaints.paints <= 1);
+    QVERIFY(pacer.paintHeld());
+    pacer.endFrame();
+    QCOMPARE(screenPaints.paints, 2);
+    QVERIFY(!pacer.paintHeld());
+    // The screen shows the last tick: its cursor column is in the frame it painted from.
+    const QImage shown = w.screen().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, w.screen().frame());
+    screenPaints.paints = 0; // grab() paints too
+
+    // Stopping gives a held paint at once.
+    w.form->simulation->Timer2Timer();
+    QCoreApplication::processEvents();
+    QVERIFY(pacer.paintHeld());
+    w.simulationBox().setChecked(true);
+    w.simulationBox().setChecked(false);
+    QVERIFY(!pacer.paintHeld());
+    QCOMPARE(screenPaints.paints, 1);
+}
+
+void TestPlaybackSimulation::fieldsRepaintAtOnceOutsideTheSimulation()
+{
+    PreviewRig w;
+    QLineEdit& red = *w.find<QLineEdit>("Red_Edit");
+    PaintCounter fieldPaints(red);
+    w.scroll(0).setValue(w.scroll(0).value() - 10); // no event loop turn in between
+    QCOMPARE(fieldPaints.paints, 1);
+}

@@ -108,6 +108,7 @@ private slots:
     void dragInsideFollowsTheMouse();
     void moveWithoutButtonOnlyMovesTheLine();
     void loweringTheEndMovesEverythingToIt();
+    void resizeWhileRedrawsAreHeldMeetsANewBackground();
     void rebuildKeepsCursorMarkerAndTrace();
 
     void markerSwitch();
@@ -324,6 +325,38 @@ void TestWaveformPreview::loweringTheEndMovesEverythingToIt()
     verifyOnTick(w, 1400);
     // The levels are those of the sequence just checked: yellow at its new end.
     QCOMPARE(w.sliderLevels(), QList<int>({255, 255, 0}));
+}
+
+void TestWaveformPreview::resizeWhileRedrawsAreHeldMeetsANewBackground()
+{
+    // The rebuild holds the screen's redraws; lowering the end moves the scroll bars, whose value
+    // fields repaint at once and with them every pending widget, the just resized screen too.
+    PreviewRig w;
+    w.track().setValue(1500);
+    TWaveScreen& s = w.screen();
+    // Every frame the screen shows must be built over a background of its own size.
+    int framesSeen = 0;
+    QList<QSize> mismatches;
+    for (int channel = 0; channel < 3; ++channel) {
+        QObject::connect(&w.scroll(channel), &QScrollBar::valueChanged, &s, [&] {
+            if (s.frame().size() == s.size()) {
+                ++framesSeen;
+                if (s.background().size() != s.size())
+                    mismatches << s.background().size();
+            }
+        });
+    }
+    const QSize before = s.size();
+    PreviewArea& area = *w.form->preview;
+    area.resize(area.width() + 200, area.height());
+    QCOMPARE(s.size(), before + QSize(200, 0)); // resized, not yet painted
+    w.form->gridModel().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
+    w.form->sequence->BB_SequenzPruefen->click();
+    QVERIFY(framesSeen > 0); // a bar moved after the resized screen was painted
+    QCOMPARE(mismatches, QList<QSize>());
+    verifyOnTick(w, 1400);
+    QCOMPARE(s.frame().size(), s.size());
+    QCOMPARE(s.background().size(), s.size());
 }
 
 void TestWaveformPreview::rebuildKeepsCursorMarkerAndTrace()

@@ -67,6 +67,7 @@ private slots:
     void pixelCoveredTwiceByOneTraceReturnsToBackground();
     void manySamplesInAColumnAreOneStroke();
     void fewerSamplesThanPixelsAreJoinedByLines();
+    void traceBelowTheZeroLineReachesTheBottomRow();
     void markersOnEveryPoint();
     void backgroundHoldsFrameAndGrid();
     void verticalGridFixedAndValueTied();
@@ -194,6 +195,21 @@ void TestWaveScreen::fewerSamplesThanPixelsAreJoinedByLines()
     QCOMPARE(RowsDrawn(frame, 20), QList<int>{}); // the last point itself is left out
 }
 
+void TestWaveScreen::traceBelowTheZeroLineReachesTheBottomRow()
+{
+    // No bottom border: values below 0 sit 2 px below the bottom row, outside the control. Each
+    // column's stroke starts from the highest value gathered, counted from 0, so it covers the
+    // bottom row (20) of columns 1..10; column 0 only holds the start point, also outside.
+    auto screen = SmallScreen(11, 21, 1, 11, TPenMode::Copy);
+    Fill(screen->WaveBufferA(), -5);
+    screen->Repaint();
+    const QImage& frame = screen->frame();
+    QCOMPARE(RowsDrawn(frame, 0), QList<int>{});
+    for (int x = 1; x <= 10; ++x) {
+        QCOMPARE(RowsDrawn(frame, x), QList<int>{20});
+    }
+}
+
 void TestWaveScreen::markersOnEveryPoint()
 {
     auto screen = SmallScreen(41, 21, 1, 11, TPenMode::Copy); // a point every 4 columns
@@ -257,7 +273,15 @@ void TestWaveScreen::verticalGridFixedAndValueTied()
     screen.WaveBufferA().SetSampleOffset(150);
     QCOMPARE(Px(screen.background(), 41, 200), Rgb(48, 48, 48)); // round(36.1) + 5
     QCOMPARE(Px(screen.background(), 77, 200), Rgb(32, 32, 32));
-    QCOMPARE(Px(screen.background(), 2, 200), 0u); // lines left of the plot are not drawn
+    // Only the right end limits the lines: with SampleOffset 160 the auxiliary line k = 0 lies
+    // 10 samples left of the plot, at round(-2.41) + 5 = 3, in the left border; the main line
+    // k = 0 at round(-38.5) + 5 = -33 is outside the control.
+    screen.WaveBufferA().SetSampleOffset(160);
+    QCOMPARE(Px(screen.background(), 3, 200), Rgb(32, 32, 32));
+    QCOMPARE(Px(screen.background(), 2, 200), 0u);
+    QCOMPARE(Px(screen.background(), 4, 200), 0u);
+    QCOMPARE(Px(screen.background(), 10, 200), Rgb(32, 32, 32)); // round(4.81) + 5
+    QCOMPARE(Px(screen.background(), 39, 200), Rgb(48, 48, 48)); // round(33.69) + 5
 }
 
 void TestWaveScreen::setterRedrawRules()
