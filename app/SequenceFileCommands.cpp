@@ -5,7 +5,7 @@
 #include "sequence/DecimalText.h"
 #include "sequence/SequenceEditor.h"
 #include "sequence/SequenceGridModel.h"
-#include "widgets/Prompts.h"
+#include "sequence/Prompts.h"
 #include "widgets/SpinEdit.h"
 
 #include <QAction>

@@ -21,7 +21,7 @@
 #include "transmitter/HidDeviceController.h"
 #include "transmitter/TransmitterDiscovery.h"
 #include "widgets/FlatButton.h"
-#include "widgets/Prompts.h"
+#include "sequence/Prompts.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
 

@@ -6,7 +6,7 @@
 #include "sequence/SequenceTable.h"
 #include "sequence/TimeColumn.h"
 #include "widgets/FlatButton.h"
-#include "widgets/Prompts.h"
+#include "sequence/Prompts.h"
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
 

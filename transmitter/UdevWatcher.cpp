@@ -1,5 +1,7 @@
 #include "transmitter/UdevWatcher.h"
 
+#include "transmitter/HidLog.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -12,7 +14,7 @@ namespace {
 constexpr int CoalesceMs = 50;
 }
 
-UdevWatcher::UdevWatcher(const QString& source, QObject* parent, int pollIntervalMs) : QObject(parent)
+UdevWatcher::UdevWatcher(const QString& source, QObject* parent, int pollIntervalMs) : DeviceWatcher(parent)
 {
     m_coalesce = new QTimer(this);
     m_coalesce->setObjectName(QStringLiteral("coalesceTimer"));
@@ -35,8 +37,11 @@ UdevWatcher::UdevWatcher(const QString& source, QObject* parent, int pollInterva
     if (m_monitor) {
         m_notifier = new QSocketNotifier(udev_monitor_get_fd(m_monitor), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &UdevWatcher::drainMonitor);
+        qCDebug(lcHid) << "watching hidraw through the" << source << "monitor";
         return;
     }
+    qCDebug(lcHid) << "no" << source << "monitor on hidraw" << (udevdRuns ? "" : "(udevd not running)")
+                   << "- polling every" << pollIntervalMs << "ms";
     m_poll = new QTimer(this);
     m_poll->setObjectName(QStringLiteral("pollTimer"));
     m_poll->setInterval(pollIntervalMs);
