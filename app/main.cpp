@@ -1,3 +1,4 @@
+#include "app/ProgramState.h"
 #include "app/QtPrompts.h"
 #include "app/TForm1.h"
 #include "sequence/TimeDialog.h"
@@ -16,14 +17,14 @@ int main(int argc, char** argv)
     QApplication::setFont(TForm1::programFont());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tintaro.png")));
 
+    // The program's state outlives the window that borrows it.
     QtPrompts prompts;
     HidapiBackend hid;
     UdevWatcher watcher(QStringLiteral("udev"));
+    ProgramState state(&hid, &watcher);
     FormServices services;
     services.prompts = &prompts;
-    services.hid = &hid;
-    services.deviceWatcher = &watcher;
-    TForm1 form(services);
+    TForm1 form(state, services);
     prompts.setParentWindow(&form);
     // The time dialog is built once and reused for every entry.
     TForm2 Form2(&form);

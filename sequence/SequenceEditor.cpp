@@ -123,8 +123,7 @@ int SequenceEditor::speed() const
 
 void SequenceEditor::check()
 {
-    if (runCheck)
-        runCheck();
+    emit runCheck();
 }
 
 void SequenceEditor::RG_ZeitClick()
@@ -160,8 +159,8 @@ void SequenceEditor::Sequenz_StringGridClick(int col, int row)
     } else if (col >= SequenceGridModel::ColRed && col <= SequenceGridModel::ColBlue) {
         Sequenz_StringGrid->openCellEditor(col, row);
     }
-    if (col >= SequenceGridModel::ColClock && ShowStepMarker)
-        ShowStepMarker(col, row);
+    if (col >= SequenceGridModel::ColClock)
+        emit ShowStepMarker(col, row);
 }
 
 bool SequenceEditor::editTimeCell(int row)

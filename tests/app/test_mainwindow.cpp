@@ -237,7 +237,7 @@ void TestMainWindow::tabSwitching()
     QTest::mouseClick(b, Qt::LeftButton);
     QVERIFY(b->isChecked());
     int down = 0;
-    for (TFlatSpeedButton* t : w.form->tabButtons)
+    for (TFlatSpeedButton* t : w.form->findChildren<TFlatSpeedButton*>())
         down += t->isChecked();
     QCOMPARE(down, 1);
     for (const char* name : PanelNames) {

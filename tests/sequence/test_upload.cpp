@@ -307,7 +307,7 @@ void TestUpload::thirtyThreeSteps()
 {
     FormRig w({.transmitter = true});
     workedExample(w);
-    w.form->setMaxSteps(33);
+    w.form->gridModel().setVisibleSteps(33);
     w.find<TCSpinEdit>("CSE_PlayMode")->setValue(3);
     w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(1);       // "Sequenz 2"
     w.find<QComboBox>("CB_SequenzFolgeProgNummer")->setCurrentIndex(1);  // "Feste Farbe"
@@ -372,11 +372,11 @@ void TestUpload::maxStepsReadOnce()
     QFETCH(int, frameCount);
     FormRig w({.transmitter = true});
     workedExample(w);
-    w.form->setMaxSteps(atStart);
+    w.form->gridModel().setVisibleSteps(atStart);
     // A variant switch (or a file that brings one) while the upload lets events through.
     w.onPump = [&](int n) {
         if (n == 2)
-            w.form->setMaxSteps(duringUpload);
+            w.form->gridModel().setVisibleSteps(duringUpload);
     };
     upload(w);
     QList<SentFrame> frames;
