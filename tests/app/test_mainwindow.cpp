@@ -38,6 +38,7 @@ private slots:
     void accessibleNames();
     void pacingFollowsSpinEdits();
     void transmitterFoundOnceTheLoopTurns();
+    void hotPlugReachesTheWindowAtOnce();
     void sendRc5InvertsToggleWithoutTransmitter();
 };
 
@@ -325,6 +326,22 @@ void TestMainWindow::transmitterFoundOnceTheLoopTurns()
     QCOMPARE(w.hid.sent[0].bytes, (std::vector<std::uint8_t>{0x00, 0x0E, 0xC0, 0x00, 0, 0, 0}));
     QCOMPARE(w.find<QLineEdit>("Error_Edit")->text(), QStringLiteral("RC5-Daten: 0E C0 00 "));
     QVERIFY(w.find<QCheckBox>("Toggle_CheckBox")->isChecked());
+}
+
+// The device watcher's signal runs the controller's enumeration and the discovery directly.
+void TestMainWindow::hotPlugReachesTheWindowAtOnce()
+{
+    FormRig w({.discovery = true});
+    auto* label = w.find<QLabel>("Geraet_Label");
+    QTRY_COMPARE(label->text(), QStringLiteral("USB-Gerätename: "));
+    const QString identity = w.hid.plugTransmitter();
+    w.watcher.plugEvent();
+    QCOMPARE(label->text(), QStringLiteral("USB-Gerätename: RU5-Dadezuviriz"));
+    QVERIFY(w.form->transmitter().device());
+    w.hid.unplug(identity);
+    w.watcher.plugEvent();
+    QCOMPARE(label->text(), QStringLiteral("USB-Gerätename: "));
+    QVERIFY(!w.form->transmitter().device());
 }
 
 void TestMainWindow::sendRc5InvertsToggleWithoutTransmitter()

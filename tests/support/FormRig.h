@@ -26,7 +26,7 @@ struct FormRigOptions {
     bool show = false;         // shown, and exposed before the test goes on
 };
 
-// A watcher whose hot-plug events the test raises by hand.
+// A watcher whose hot-plug events the test raises by hand: plugEvent().
 class FakeDeviceWatcher : public DeviceWatcher {
 public:
     void plugEvent() { emit devicesChanged(); }
