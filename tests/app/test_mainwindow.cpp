@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
@@ -357,5 +358,5 @@ void TestMainWindow::sendRc5InvertsToggleWithoutTransmitter()
     QVERIFY(w.hid.sent.empty());
 }
 
-QTEST_MAIN(TestMainWindow)
+TINTARO_REGISTER_TEST(TestMainWindow);
 #include "test_mainwindow.moc"

@@ -13,6 +13,7 @@
 #include "sequence/SequenceGridView.h"
 #include "sequence/SequenceUploader.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RgbLedBar.h"
 #include "widgets/SpinEdit.h"
@@ -602,5 +603,5 @@ void TestMonkey::randomInteraction()
     }
 }
 
-QTEST_MAIN(TestMonkey)
+TINTARO_REGISTER_TEST(TestMonkey);
 #include "test_monkey.moc"

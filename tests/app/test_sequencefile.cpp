@@ -2,6 +2,7 @@
 #include "app/VariantProfiles.h"
 #include "sequence/SequenceGridModel.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/SpinEdit.h"
 
 #include <QAction>
@@ -506,5 +507,5 @@ void TestSequenceFile::loadFailure()
     QVERIFY(r.prompts.errors.isEmpty());
 }
 
-QTEST_MAIN(TestSequenceFile)
+TINTARO_REGISTER_TEST(TestSequenceFile);
 #include "test_sequencefile.moc"

@@ -2,6 +2,7 @@
 #include "app/VariantProfiles.h"
 #include "sequence/SequenceGridModel.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
@@ -430,5 +431,5 @@ void TestVariants::nothingIsSent()
     QCOMPARE(r.hid.sent.size(), std::size_t(0));
 }
 
-QTEST_MAIN(TestVariants)
+TINTARO_REGISTER_TEST(TestVariants);
 #include "test_variants.moc"

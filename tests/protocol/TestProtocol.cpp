@@ -3,6 +3,7 @@
 #include "protocol/ModeCommands.h"
 #include "protocol/Upload.h"
 #include "tests/protocol/UploadStream.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QTest>
 
@@ -402,5 +403,5 @@ void TestProtocol::commitFrames()
     QCOMPARE(checksumFrame(33, 7), F(1, 1, 7));
 }
 
-QTEST_APPLESS_MAIN(TestProtocol)
+TINTARO_REGISTER_TEST(TestProtocol);
 #include "TestProtocol.moc"

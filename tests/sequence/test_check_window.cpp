@@ -4,6 +4,7 @@
 #include "sequence/SequenceEditor.h"
 #include "tests/sequence/CheckMessages.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 
@@ -186,5 +187,5 @@ void TestCheckWindow::emptiedTickCell()
     QCOMPARE(preview.count(), 1);
 }
 
-QTEST_MAIN(TestCheckWindow)
+TINTARO_REGISTER_TEST(TestCheckWindow);
 #include "test_check_window.moc"

@@ -3,6 +3,7 @@
 // event pumping between the steps, and the window being closed in the middle.
 #include "sequence/SequenceEditor.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
@@ -518,5 +519,5 @@ void TestUpload::windowDestroyedDuringUpload()
     QCOMPARE(int(w.hid.sent.size()), reportsAtEnd);
 }
 
-QTEST_MAIN(TestUpload)
+TINTARO_REGISTER_TEST(TestUpload);
 #include "test_upload.moc"

@@ -1,4 +1,5 @@
 #include "tests/support/FakeHidBackend.h"
+#include "tests/support/TestRegistry.h"
 #include "transmitter/Frames.h"
 #include "transmitter/HidDevice.h"
 #include "transmitter/Transmitter.h"
@@ -224,5 +225,5 @@ void TestFrames::oversizedReportIsNotSent()
     QVERIFY(statuses[0].startsWith(QStringLiteral("SET FEATURE ERROR: ")));
 }
 
-QTEST_GUILESS_MAIN(TestFrames)
+TINTARO_REGISTER_TEST(TestFrames);
 #include "test_frames.moc"

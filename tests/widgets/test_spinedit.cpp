@@ -1,3 +1,4 @@
+#include "tests/support/TestRegistry.h"
 #include "widgets/SpinEdit.h"
 
 #include <QLineEdit>
@@ -82,5 +83,5 @@ void TestSpinEdit::settingClamps()
     QCOMPARE(spin.value(), 1000);
 }
 
-QTEST_MAIN(TestSpinEdit)
+TINTARO_REGISTER_TEST(TestSpinEdit);
 #include "test_spinedit.moc"
