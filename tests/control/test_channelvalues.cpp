@@ -218,4 +218,4 @@ void TestChannelValues::noTransmitter()
 }
 
 TINTARO_REGISTER_TEST(TestChannelValues);
-#include "tst_channelvalues.moc"
+#include "test_channelvalues.moc"

@@ -321,4 +321,4 @@ void TestConfigProcedures::noTransmitter()
 }
 
 TINTARO_REGISTER_TEST(TestConfigProcedures);
-#include "tst_configprocedures.moc"
+#include "test_configprocedures.moc"

@@ -284,4 +284,4 @@ void TestTransmitterDiscovery::sendStatus()
 }
 
 TINTARO_REGISTER_TEST(TestTransmitterDiscovery);
-#include "tst_transmitterdiscovery.moc"
+#include "test_transmitterdiscovery.moc"

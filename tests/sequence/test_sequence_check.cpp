@@ -398,4 +398,4 @@ void TestSequenceCheck::texts()
 }
 
 TINTARO_REGISTER_TEST(TestSequenceCheck);
-#include "TestSequenceCheck.moc"
+#include "test_sequence_check.moc"

@@ -81,4 +81,4 @@ void TestUdevWatcher::udevMonitorNeedsUdevd()
 }
 
 TINTARO_REGISTER_TEST(TestUdevWatcher);
-#include "tst_udevwatcher.moc"
+#include "test_udevwatcher.moc"

@@ -404,4 +404,4 @@ void TestProtocol::commitFrames()
 }
 
 TINTARO_REGISTER_TEST(TestProtocol);
-#include "TestProtocol.moc"
+#include "test_protocol.moc"

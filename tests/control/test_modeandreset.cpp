@@ -142,4 +142,4 @@ void TestModeAndReset::noTransmitter()
 }
 
 TINTARO_REGISTER_TEST(TestModeAndReset);
-#include "tst_modeandreset.moc"
+#include "test_modeandreset.moc"

@@ -355,4 +355,4 @@ void TestSequenceTable::parseClockText()
 }
 
 TINTARO_REGISTER_TEST(TestSequenceTable);
-#include "TestSequenceTable.moc"
+#include "test_sequence_table.moc"
