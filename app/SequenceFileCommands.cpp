@@ -1,11 +1,9 @@
 #include "app/SequenceFileCommands.h"
 
-#include "app/TForm1.h"
 #include "app/VariantProfiles.h"
 #include "sequence/DecimalText.h"
-#include "sequence/SequenceEditor.h"
 #include "sequence/SequenceGridModel.h"
-#include "widgets/Prompts.h"
+#include "sequence/Prompts.h"
 #include "widgets/SpinEdit.h"
 
 #include <QAction>
@@ -37,18 +35,13 @@ constexpr StepColumn StepColumns[] = {
 
 } // namespace
 
-SequenceFileCommands::SequenceFileCommands(TForm1& form, Prompts& prompts)
-    : QObject(&form), m_form(form), m_prompts(prompts)
+SequenceFileCommands::SequenceFileCommands(SequenceGridModel& grid, VariantSwitch& variants, Prompts& prompts,
+                                           const Controls& controls, QObject* parent)
+    : QObject(parent), m_grid(grid), m_variants(variants), m_prompts(prompts), m_controls(controls)
 {
     setObjectName(QStringLiteral("SequenceFileCommands"));
-    connect(m_form.RGBSequenzladen1, &QAction::triggered, this, &SequenceFileCommands::RGBSequenzladen1Click);
-    connect(m_form.RGBSequenzspeichernunter1, &QAction::triggered, this,
-            &SequenceFileCommands::RGBSequenzspeichernunter1Click);
-}
-
-void SequenceFileCommands::showFileInCaption(const QString& path)
-{
-    m_form.showFileInCaption(QFileInfo(path).fileName());
+    connect(m_controls.load, &QAction::triggered, this, &SequenceFileCommands::RGBSequenzladen1Click);
+    connect(m_controls.saveAs, &QAction::triggered, this, &SequenceFileCommands::RGBSequenzspeichernunter1Click);
 }
 
 void SequenceFileCommands::RGBSequenzladen1Click()
@@ -67,50 +60,46 @@ void SequenceFileCommands::loadFile(const QString& path)
         m_prompts.showException(error);
         return;
     }
-    showFileInCaption(path);
+    emit fileNamed(QFileInfo(path).fileName());
     apply(data);
 }
 
 void SequenceFileCommands::apply(const RgbFileData& data)
 {
     // The variant comes first: its MaxSteps decides how many steps are read.
-    m_form.variants->select(moduleVariantFromFile(data.modul));
+    m_variants.select(moduleVariantFromFile(data.modul));
 
     // Each control holds the value within its range; a changed Speed or repeat count runs the
     // tick-length handler, which keeps Speed even.
-    SequenceEditor& editor = *m_form.editor;
-    editor.Count_CSpinEdit->setValue(data.count);
-    editor.Speed_CSpinEdit->setValue(data.speed);
-    editor.TSEnd_CSpinEdit->setValue(data.tsEnd);
-    editor.CSE_PlayMode->setValue(data.repeat);
+    m_controls.count->setValue(data.count);
+    m_controls.speed->setValue(data.speed);
+    m_controls.tsEnd->setValue(data.tsEnd);
+    m_controls.repeat->setValue(data.repeat);
 
-    SequenceGridModel& grid = m_form.gridModel();
-    const int steps = m_form.maxSteps();
+    // MaxSteps, the grid's step row count, as the variant left it.
+    const int steps = m_grid.visibleSteps();
     for (int i = 0; i < steps; ++i) {
         const int row = i + 1;
         for (const StepColumn& c : StepColumns)
-            grid.setCell(c.column, row, QString::number(data.steps[i].*c.field));
-        grid.setCell(SequenceGridModel::ColClock, row, QString());
+            m_grid.setCell(c.column, row, QString::number(data.steps[i].*c.field));
+        m_grid.setCell(SequenceGridModel::ColClock, row, QString());
     }
 
-    m_form.RG_ZeitClick();
-    m_form.BB_SequenzPruefenClick();
+    emit stepsLoaded();
 }
 
 RgbFileData SequenceFileCommands::collect() const
 {
     RgbFileData data;
-    data.modul = moduleVariantFileValue(m_form.variants->selectedVariant());
-    const SequenceEditor& editor = *m_form.editor;
-    data.count = editor.Count_CSpinEdit->value();
-    data.speed = editor.Speed_CSpinEdit->value();
-    data.tsEnd = editor.TSEnd_CSpinEdit->value();
-    data.repeat = editor.CSE_PlayMode->value();
+    data.modul = moduleVariantFileValue(m_variants.selectedVariant());
+    data.count = m_controls.count->value();
+    data.speed = m_controls.speed->value();
+    data.tsEnd = m_controls.tsEnd->value();
+    data.repeat = m_controls.repeat->value();
     // Always all 37 steps: the grid keeps the rows beyond a smaller variant's row count.
-    const SequenceGridModel& grid = m_form.gridModel();
     for (int i = 0; i < RgbFileSteps; ++i)
         for (const StepColumn& c : StepColumns)
-            data.steps[i].*c.field = decimalOrZero(grid.cell(c.column, i + 1));
+            data.steps[i].*c.field = decimalOrZero(m_grid.cell(c.column, i + 1));
     return data;
 }
 
@@ -120,7 +109,7 @@ void SequenceFileCommands::RGBSequenzspeichernunter1Click()
         m_prompts.saveFileName(fileRequest(QStringLiteral("RGB-Sequenz speichern unter ..."), false));
     if (path.isEmpty())
         return;
-    showFileInCaption(path);
+    emit fileNamed(QFileInfo(path).fileName());
     QString error;
     if (!saveRgbFile(path, collect(), &error))
         m_prompts.showException(error);

@@ -5,14 +5,28 @@
 #include <QObject>
 
 class Prompts;
-class TForm1;
+class QAction;
+class SequenceGridModel;
+class TCSpinEdit;
+class VariantSwitch;
 
 // The menu commands "RGB-Sequenz laden" and "RGB-Sequenz speichern unter ...": the ".rgb" file
 // against the grid, the header controls and the module variant of the main window.
 class SequenceFileCommands : public QObject {
     Q_OBJECT
 public:
-    SequenceFileCommands(TForm1& form, Prompts& prompts);
+    // The controls the commands read and write; they belong to other areas.
+    struct Controls {
+        QAction* load;       // RGBSequenzladen1
+        QAction* saveAs;     // RGBSequenzspeichernunter1
+        TCSpinEdit* count;   // Count_CSpinEdit
+        TCSpinEdit* speed;   // Speed_CSpinEdit
+        TCSpinEdit* tsEnd;   // TSEnd_CSpinEdit
+        TCSpinEdit* repeat;  // CSE_PlayMode
+    };
+
+    SequenceFileCommands(SequenceGridModel& grid, VariantSwitch& variants, Prompts& prompts,
+                         const Controls& controls, QObject* parent = nullptr);
 
     // Loads a file chosen in the open dialog: variant first, then the header values, then
     // MaxSteps steps into the grid; the time column and the check follow.
@@ -26,10 +40,17 @@ public:
     // What saving would write now.
     RgbFileData collect() const;
 
+signals:
+    // A file was chosen for loading (and read) or for saving: its name without the folder.
+    void fileNamed(const QString& fileName);
+    // A loaded file's steps stand in the grid: the time column and the check follow.
+    void stepsLoaded();
+
 private:
-    void showFileInCaption(const QString& path);
     void apply(const RgbFileData& data);
 
-    TForm1& m_form;
+    SequenceGridModel& m_grid;
+    VariantSwitch& m_variants;
     Prompts& m_prompts;
+    Controls m_controls;
 };

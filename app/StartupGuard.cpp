@@ -1,6 +1,6 @@
 #include "app/StartupGuard.h"
 
-#include "widgets/Prompts.h"
+#include "sequence/Prompts.h"
 
 #include <exception>
 

@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/ProgramState.h"
 #include "app/ScreenFit.h"
 #include "app/SequenceFileCommands.h"
 #include "app/SideColumn.h"
@@ -19,10 +20,9 @@
 #include "sequence/SequenceEditor.h"
 #include "sequence/SequencePanel.h"
 #include "sequence/SequenceUploader.h"
-#include "transmitter/HidDeviceController.h"
 #include "transmitter/TransmitterDiscovery.h"
 #include "widgets/FlatButton.h"
-#include "widgets/Prompts.h"
+#include "sequence/Prompts.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
 
@@ -58,8 +58,8 @@ constexpr TabDef Tabs[] = {
 };
 } // namespace
 
-TForm1::TForm1(FormServices services, QWidget* parent)
-    : QMainWindow(parent), m_services(std::move(services))
+TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("Form1"));
     if (!m_services.processEvents)
@@ -69,8 +69,6 @@ TForm1::TForm1(FormServices services, QWidget* parent)
             std::fflush(nullptr);
             std::_Exit(code);
         };
-    if (m_services.pause)
-        m_transmitter.setPause(m_services.pause);
 
     setFont(programFont());
     setMinimumSize(DesignWidth, DesignHeight);
@@ -81,7 +79,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     m_central->installEventFilter(this);
     setCentralWidget(m_central);
 
-    keypad = new KeypadPanel(m_transmitter, m_central);
+    keypad = new KeypadPanel(m_state.transmitter, m_central);
     keypad->move(0, 0);
     sliders = new ChannelSliders(m_central);
     sliders->move(198, 0);
@@ -109,41 +107,46 @@ TForm1::TForm1(FormServices services, QWidget* parent)
         tabPanels[i]->setGeometry(PanelPlace.translated(0, PanelPlace.height() + 20 * i));
     buildTabs();
 
-    editor = new SequenceEditor(m_gridModel, m_central);
+    editor = new SequenceEditor(m_state.gridModel, m_central);
     editor->setPrompts(m_services.prompts);
-    editor->runCheck = [this] { BB_SequenzPruefenClick(); };
     preview = new PreviewArea(m_central);
 
     buildMenu();
-    createHidController();
 
-    // The pacing values follow their spin edits.
-    connect(sequence->CSE_Repeat, &QSpinBox::valueChanged, this,
-            [this](int v) { m_transmitter.setRepeatCount(v); });
-    connect(sequence->CSE_Delay, &QSpinBox::valueChanged, this,
-            [this](int v) { m_transmitter.setRepeatDelayMs(v); });
-
+    wireDevices();
     wireDirectControl();
     wireSequence();
     wirePreview();
-    variants = new VariantSwitch(*this);
-    sequenceFile = new SequenceFileCommands(*this, *m_services.prompts);
+    wireVariants();
+    wireFiles();
     FormCreate();
 }
 
-// The areas, their handlers and the HID objects refer to the transmitter, the table and
-// the grid model. Those are members and would die before the children that QObject
-// deletes afterwards, so the children that use them go first.
-TForm1::~TForm1()
+Transmitter& TForm1::transmitter()
 {
-    delete discovery;
-    delete HidCtl;
-    delete centralWidget();
-    QObject* handlers[] = {channelValues, modeAndReset, checker, uploader, waveform, simulation, variants, sequenceFile};
-    for (QObject* handler : handlers)
-        delete handler;
-    for (ConfigProcedure* procedure : procedureControls)
-        delete procedure;
+    return m_state.transmitter;
+}
+
+SequenceTable& TForm1::sequenceTable()
+{
+    return m_state.table;
+}
+
+SequenceGridModel& TForm1::gridModel()
+{
+    return m_state.gridModel;
+}
+
+int TForm1::maxSteps() const
+{
+    return m_state.gridModel.visibleSteps();
+}
+
+// The discovery names the transmitter it found on the keypad's device label.
+void TForm1::wireDevices()
+{
+    if (m_state.discovery)
+        connect(m_state.discovery.get(), &TransmitterDiscovery::labelChanged, keypad->Geraet_Label, &QLabel::setText);
 }
 
 // Sliders, free frame, mode and reset, and the configuration procedures (each driven
@@ -156,22 +159,29 @@ void TForm1::wireDirectControl()
                                      side->Senden_CheckBox,
                                      side->RGB_LED,
                                      RG_Geraeteadresse};
-    channelValues = new ChannelValues(m_transmitter, controls, this);
-    modeAndReset = new ModeAndReset(m_transmitter, *normal, *channelValues, *RG_Geraeteadresse, this);
+    m_channelValues = new ChannelValues(m_state.transmitter, controls, this);
+    m_modeAndReset = new ModeAndReset(m_state.transmitter, *normal, *m_channelValues, *RG_Geraeteadresse, this);
     for (std::size_t i = 0; i < procedures.size(); ++i)
-        procedureControls[i] = new ConfigProcedure(protocol::procedures()[i], *procedures[i], m_transmitter,
-                                                   *RG_Geraeteadresse, *side->CB_Simulation, this);
+        m_procedureControls[i] = new ConfigProcedure(protocol::procedures()[i], *procedures[i], m_state.transmitter,
+                                                     *RG_Geraeteadresse, *side->CB_Simulation, this);
 }
 
 // The check reads the grid and writes the table and the hidden header values; the upload
-// reads the table and the header values. Both ask for MaxSteps when they run.
+// reads the table and the header values. Both ask for MaxSteps when they run. The pacing
+// values follow their spin edits.
 void TForm1::wireSequence()
 {
-    checker = new SequenceChecker(
-        m_gridModel, m_table, *m_services.prompts,
+    connect(sequence->CSE_Repeat, &QSpinBox::valueChanged, this,
+            [this](int v) { m_state.transmitter.setRepeatCount(v); });
+    connect(sequence->CSE_Delay, &QSpinBox::valueChanged, this,
+            [this](int v) { m_state.transmitter.setRepeatDelayMs(v); });
+
+    m_checker = new SequenceChecker(
+        m_state.gridModel, m_state.table, *m_services.prompts,
         {sequence->BB_SequenzPruefen, editor->Count_CSpinEdit, editor->TSEnd_CSpinEdit, editor->Speed_CSpinEdit},
         [this] { return maxSteps(); }, this);
     connect(sequence->BB_SequenzPruefen, &QPushButton::clicked, this, &TForm1::BB_SequenzPruefenClick);
+    connect(editor, &SequenceEditor::runCheck, this, &TForm1::BB_SequenzPruefenClick);
 
     SequenceUploader::Controls controls{sequence,
                                         editor->Count_CSpinEdit,
@@ -181,7 +191,7 @@ void TForm1::wireSequence()
                                         side->CB_Simulation};
     SequenceUploader::Services services{[this] { return moduleIndex(); }, [this] { return maxSteps(); },
                                         m_services.processEvents};
-    uploader = new SequenceUploader(m_transmitter, m_table, controls, services, this);
+    m_uploader = new SequenceUploader(m_state.transmitter, m_state.table, controls, services, this);
 }
 
 void TForm1::wirePreview()
@@ -191,16 +201,52 @@ void TForm1::wirePreview()
                                        side->CursorPos_Edit,
                                        {sliders->ScrollBar_Red, sliders->ScrollBar_Green, sliders->ScrollBar_Blue},
                                        normal->CB_MarkerEnabled};
-    waveform = new WaveformPreview(m_table, m_gridModel, controls, this);
-    connect(checker, &SequenceChecker::previewRequested, waveform, &WaveformPreview::RebuildPreview);
-    editor->ShowStepMarker = [this](int column, int row) { waveform->ShowStepMarker(column, row); };
+    m_waveform = new WaveformPreview(m_state.table, m_state.gridModel, controls, this);
+    connect(m_checker, &SequenceChecker::previewRequested, m_waveform, &WaveformPreview::RebuildPreview);
+    connect(editor, &SequenceEditor::ShowStepMarker, m_waveform, &WaveformPreview::ShowStepMarker);
 
     PlaybackSimulation::Controls simulationControls{side->CB_Simulation,
                                                     side->CSpinEdit2,
                                                     {sequence->Red_Pro_CSpinEdit, sequence->Green_Pro_CSpinEdit,
                                                      sequence->Blue_Pro_CSpinEdit},
                                                     preview->TrackBar1};
-    simulation = new PlaybackSimulation(waveform->playback(), simulationControls, this);
+    m_simulation = new PlaybackSimulation(m_waveform->playback(), simulationControls, this);
+}
+
+// The module variant radio buttons reshape the lists of several areas and the grid.
+void TForm1::wireVariants()
+{
+    auto tabWithTag = [this](int tag) -> TFlatSpeedButton* {
+        for (TFlatSpeedButton* b : tabButtons)
+            if (b->Tag == tag)
+                return b;
+        return nullptr;
+    };
+    VariantSwitch::Controls controls{{side->RB_ATtiny85, side->RB_ATtiny45, side->RB_ATtiny45_S},
+                                     tabWithTag(VariantSwitch::NormalTag),
+                                     tabWithTag(VariantSwitch::BrightnessTag),
+                                     sequence->CB_SequenzProgNummer,
+                                     sequence->CB_SequenzFolgeProgNummer,
+                                     normal->RG_Mode,
+                                     procedures[protocol::ProcedurePin]->valueList,
+                                     editor->Count_CSpinEdit};
+    m_variants = new VariantSwitch(m_state.gridModel, controls, this);
+}
+
+// Loading a file selects its variant, fills the header controls and the grid, and then runs
+// the time column and the check; both commands name the file in the caption.
+void TForm1::wireFiles()
+{
+    SequenceFileCommands::Controls controls{RGBSequenzladen1,         RGBSequenzspeichernunter1,
+                                            editor->Count_CSpinEdit,  editor->Speed_CSpinEdit,
+                                            editor->TSEnd_CSpinEdit,  editor->CSE_PlayMode};
+    m_sequenceFile =
+        new SequenceFileCommands(m_state.gridModel, *m_variants, *m_services.prompts, controls, this);
+    connect(m_sequenceFile, &SequenceFileCommands::fileNamed, this, &TForm1::showFileInCaption);
+    connect(m_sequenceFile, &SequenceFileCommands::stepsLoaded, this, [this] {
+        RG_ZeitClick();
+        BB_SequenzPruefenClick();
+    });
 }
 
 int TForm1::moduleIndex() const
@@ -252,18 +298,6 @@ void TForm1::BB_Tab_NormalClick(TFlatSpeedButton* sender)
         tabPanels[sender->Tag - 1]->show();
 }
 
-void TForm1::createHidController()
-{
-    if (!m_services.hid)
-        return;
-    HidCtl = new THidDeviceController(*m_services.hid, this);
-    HidCtl->setObjectName(QStringLiteral("HidCtl"));
-    discovery = new TransmitterDiscovery(*HidCtl, m_transmitter, this);
-    connect(discovery, &TransmitterDiscovery::labelChanged, keypad->Geraet_Label, &QLabel::setText);
-    if (m_services.deviceWatcher)
-        connect(m_services.deviceWatcher, SIGNAL(devicesChanged()), HidCtl, SLOT(DeviceChangeNotification()));
-}
-
 void TForm1::Beenden1Click()
 {
     m_services.exitProcess(0);
@@ -274,8 +308,8 @@ void TForm1::FormCreate()
 {
     showFileInCaption(QString());
 
-    sequence->CSE_Delay->setValue(m_transmitter.repeatDelayMs());
-    sequence->CSE_Repeat->setValue(m_transmitter.repeatCount());
+    sequence->CSE_Delay->setValue(m_state.transmitter.repeatDelayMs());
+    sequence->CSE_Repeat->setValue(m_state.transmitter.repeatCount());
 
     procedures[protocol::ProcedurePin]->valueList->setCurrentIndex(0);
     sequence->CB_SequenzProgNummer->setCurrentIndex(0);
@@ -287,7 +321,7 @@ void TForm1::FormCreate()
         panel->setGeometry(normal->geometry());
 
     // The grid shows MaxSteps + 1 rows from the start; fill them from the table.
-    m_gridModel.fillFromTable(m_table, maxSteps());
+    m_state.gridModel.fillFromTable(m_state.table, maxSteps());
 
     RG_ZeitClick();
     BB_SequenzPruefenClick();
@@ -313,7 +347,7 @@ void TForm1::RG_ZeitClick()
 
 void TForm1::BB_SequenzPruefenClick()
 {
-    checker->BB_SequenzPruefenClick();
+    m_checker->BB_SequenzPruefenClick();
 }
 
 void TForm1::Speed_CSpinEditChange()

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "sequence/SequenceGridModel.h"
-#include "sequence/SequenceTable.h"
-#include "transmitter/Transmitter.h"
-
 #include <QMainWindow>
 
 #include <array>
@@ -13,12 +9,12 @@ class ChannelSliders;
 class ChannelValues;
 class ConfigProcedure;
 class ConfigProcedurePanel;
-class HidBackend;
 class KeypadPanel;
 class ModeAndReset;
 class NormalPanel;
 class PlaybackSimulation;
 class PreviewArea;
+class ProgramState;
 class Prompts;
 class QAction;
 class QMenu;
@@ -26,28 +22,27 @@ class QScrollArea;
 class SequenceChecker;
 class SequenceEditor;
 class SequenceFileCommands;
+class SequenceGridModel;
 class SequencePanel;
+class SequenceTable;
 class SequenceUploader;
 class SideColumn;
-class THidDeviceController;
-class TransmitterDiscovery;
 class TFlatSpeedButton;
 class TRadioGroup;
+class Transmitter;
 class VariantSwitch;
 class WaveformPreview;
 
-// What the main window needs from outside; tests pass fakes.
+// What the main window needs from outside besides the program's state; tests pass fakes.
 struct FormServices {
     Prompts* prompts = nullptr;                 // required
-    HidBackend* hid = nullptr;                  // null: no HID layer, no devices, no events
-    QObject* deviceWatcher = nullptr;           // emits devicesChanged() on hot-plug
-    std::function<void(int)> pause;             // blocking pause of paced sends (default: sleep)
     std::function<void()> processEvents;        // event pumping of the upload (default: Qt's)
     std::function<void(int)> exitProcess;       // "Beenden" (default: end the process at once)
 };
 
-// The main window: builds every area, places the tab panels and wires the areas
-// together. The behaviour lives in the areas' own classes.
+// The main window: builds every area over the borrowed program state, places the tab
+// panels and wires the areas together. The behaviour lives in the areas' own classes;
+// controls are found by their objectName.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -56,50 +51,23 @@ public:
     static constexpr int DesignWidth = 1076;
     static constexpr int DesignHeight = 777;
 
-    explicit TForm1(FormServices services, QWidget* parent = nullptr);
-    ~TForm1() override;
+    // `state` must outlive the window.
+    TForm1(ProgramState& state, FormServices services, QWidget* parent = nullptr);
 
-    Transmitter& transmitter() { return m_transmitter; }
-    SequenceTable& sequenceTable() { return m_table; }
-    SequenceGridModel& gridModel() { return m_gridModel; }
+    Transmitter& transmitter();
+    SequenceTable& sequenceTable();
+    SequenceGridModel& gridModel();
     // MaxSteps is the grid's step row count: one value, so the two cannot drift apart.
-    int maxSteps() const { return m_gridModel.visibleSteps(); }
-    // Written only by the module variant switch.
-    void setMaxSteps(int steps) { m_gridModel.setVisibleSteps(steps); }
+    int maxSteps() const;
     // ModuleIndex: the selected item of "RGB-Modul Adresse:", low 8 bits.
     int moduleIndex() const;
 
-    // Areas (each owns its controls; controls carry their names as objectName).
-    KeypadPanel* keypad;
-    ChannelSliders* sliders;
-    TRadioGroup* RG_Geraeteadresse;
-    SideColumn* side;
-    NormalPanel* normal;
-    SequencePanel* sequence;
-    std::array<ConfigProcedurePanel*, 4> procedures;   // PA_OSC, PA_Adresse, PA_Helligkeit, PA_MF_Pin
-    // Direct control: sliders and free frame, mode and reset, the four procedures (by panel).
-    ChannelValues* channelValues = nullptr;
-    ModeAndReset* modeAndReset = nullptr;
-    std::array<ConfigProcedure*, 4> procedureControls{};
-    SequenceEditor* editor;
-    PreviewArea* preview;
-    // Check and accept (step 1) and the upload with its commit buttons (steps 2 and 3).
-    SequenceChecker* checker = nullptr;
-    SequenceUploader* uploader = nullptr;
-    // The waveform preview with its cursor road, and the playback simulation (Timer2).
-    WaveformPreview* waveform = nullptr;
-    PlaybackSimulation* simulation = nullptr;
-    std::array<TFlatSpeedButton*, 6> tabButtons;        // in their order on the window
-    std::array<QWidget*, 6> tabPanels;                  // by Tag 1..6
-    THidDeviceController* HidCtl = nullptr;             // null without a HID layer
-    TransmitterDiscovery* discovery = nullptr;
-    // The module variant radio buttons (RB_ATtiny85Click) and the ".rgb" file commands.
-    VariantSwitch* variants = nullptr;
-    SequenceFileCommands* sequenceFile = nullptr;
-    QAction* RGBSequenzladen1;
-    QAction* RGBSequenzspeichernunter1;
-    QAction* Beenden1;
-    QMenu* Hilfe1;
+    // The areas that are more than controls: the module variant, the check with its
+    // preview request, the waveform preview and the playback simulation.
+    VariantSwitch& variants() const { return *m_variants; }
+    SequenceChecker& checker() const { return *m_checker; }
+    WaveformPreview& waveform() const { return *m_waveform; }
+    PlaybackSimulation& simulation() const { return *m_simulation; }
 
     // Arial 8 pt (a metric-compatible face where Arial is missing).
     static QFont programFont();
@@ -124,21 +92,47 @@ protected:
 private:
     void buildMenu();
     void buildTabs();
-    // The HID controller and the transmitter discovery; the first enumeration runs
-    // once the event loop turns.
-    void createHidController();
+    void wireDevices();
     void wireDirectControl();
     void wireSequence();
     // The check rebuilds the preview; a selected grid cell moves its marker.
     void wirePreview();
+    void wireVariants();
+    void wireFiles();
     void FormCreate();
     // The right column and the scope area follow the client area's size.
     void placeAnchoredAreas();
 
+    ProgramState& m_state;
     FormServices m_services;
-    Transmitter m_transmitter;
-    SequenceTable m_table;
-    SequenceGridModel m_gridModel;
     QWidget* m_central;
     QScrollArea* m_scrollArea = nullptr;   // only on screens too small for the window
+
+    // Areas (each owns its controls; controls carry their names as objectName).
+    KeypadPanel* keypad;
+    ChannelSliders* sliders;
+    TRadioGroup* RG_Geraeteadresse;
+    SideColumn* side;
+    NormalPanel* normal;
+    SequencePanel* sequence;
+    std::array<ConfigProcedurePanel*, 4> procedures;   // PA_OSC, PA_Adresse, PA_Helligkeit, PA_MF_Pin
+    SequenceEditor* editor;
+    PreviewArea* preview;
+    std::array<TFlatSpeedButton*, 6> tabButtons;        // in their order on the window
+    std::array<QWidget*, 6> tabPanels;                  // by Tag 1..6
+    QAction* RGBSequenzladen1;
+    QAction* RGBSequenzspeichernunter1;
+    QAction* Beenden1;
+    QMenu* Hilfe1;
+
+    // Handlers acting on controls of several areas; children of the window.
+    ChannelValues* m_channelValues = nullptr;
+    ModeAndReset* m_modeAndReset = nullptr;
+    std::array<ConfigProcedure*, 4> m_procedureControls{};
+    SequenceChecker* m_checker = nullptr;
+    SequenceUploader* m_uploader = nullptr;
+    WaveformPreview* m_waveform = nullptr;
+    PlaybackSimulation* m_simulation = nullptr;
+    VariantSwitch* m_variants = nullptr;
+    SequenceFileCommands* m_sequenceFile = nullptr;
 };

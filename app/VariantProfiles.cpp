@@ -1,12 +1,6 @@
 #include "app/VariantProfiles.h"
 
-#include "app/SideColumn.h"
-#include "app/TForm1.h"
-#include "control/ConfigProcedurePanel.h"
-#include "control/NormalPanel.h"
-#include "protocol/ConfigProcedures.h"
-#include "sequence/SequenceEditor.h"
-#include "sequence/SequencePanel.h"
+#include "sequence/SequenceGridModel.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
@@ -60,17 +54,6 @@ void reshapeSequenceList(List* list, int fixedEntries, int slotCount)
         append(list, QStringLiteral("Sequenz %1").arg(entries(list) - fixedEntries + 1));
 }
 
-TFlatSpeedButton* tabWithTag(const TForm1& form, int tag)
-{
-    for (TFlatSpeedButton* b : form.tabButtons)
-        if (b->Tag == tag)
-            return b;
-    return nullptr;
-}
-
-constexpr int NormalTag = 1;
-constexpr int BrightnessTag = 5;
-
 } // namespace
 
 const VariantProfile& variantProfile(ModuleVariant variant)
@@ -78,10 +61,11 @@ const VariantProfile& variantProfile(ModuleVariant variant)
     return Profiles[static_cast<int>(variant)];
 }
 
-VariantSwitch::VariantSwitch(TForm1& form) : QObject(&form), m_form(form)
+VariantSwitch::VariantSwitch(SequenceGridModel& grid, const Controls& controls, QObject* parent)
+    : QObject(parent), m_grid(grid), m_controls(controls)
 {
     setObjectName(QStringLiteral("VariantSwitch"));
-    for (QRadioButton* b : {m_form.side->RB_ATtiny85, m_form.side->RB_ATtiny45, m_form.side->RB_ATtiny45_S})
+    for (QRadioButton* b : m_controls.buttons)
         // toggled(true) comes only when a button becomes selected (the previous one is
         // already cleared then); clicking the selected button again raises nothing.
         connect(b, &QRadioButton::toggled, this, [this](bool checked) {
@@ -92,21 +76,16 @@ VariantSwitch::VariantSwitch(TForm1& form) : QObject(&form), m_form(form)
 
 ModuleVariant VariantSwitch::selectedVariant() const
 {
-    if (m_form.side->RB_ATtiny85->isChecked())
+    if (button(ModuleVariant::ATtiny85)->isChecked())
         return ModuleVariant::ATtiny85;
-    if (m_form.side->RB_ATtiny45->isChecked())
+    if (button(ModuleVariant::ATtiny45)->isChecked())
         return ModuleVariant::ATtiny45;
     return ModuleVariant::ATtiny45MS;
 }
 
 QRadioButton* VariantSwitch::button(ModuleVariant variant) const
 {
-    switch (variant) {
-    case ModuleVariant::ATtiny85: return m_form.side->RB_ATtiny85;
-    case ModuleVariant::ATtiny45: return m_form.side->RB_ATtiny45;
-    case ModuleVariant::ATtiny45MS: break;
-    }
-    return m_form.side->RB_ATtiny45_S;
+    return m_controls.buttons[static_cast<std::size_t>(variant)];
 }
 
 void VariantSwitch::select(ModuleVariant variant)
@@ -121,34 +100,33 @@ void VariantSwitch::RB_ATtiny85Click()
 
 void VariantSwitch::apply(const VariantProfile& profile)
 {
-    m_form.setMaxSteps(profile.maxSteps);
+    m_grid.setVisibleSteps(profile.maxSteps);
     showBrightnessTab(profile.brightnessTab);
 
-    reshapeSequenceList(m_form.sequence->CB_SequenzProgNummer, FixedSlotEntries, profile.sequenceSlots);
-    reshapeSequenceList(m_form.sequence->CB_SequenzFolgeProgNummer, FixedFollowEntries, profile.sequenceSlots);
-    reshapeSequenceList(m_form.normal->RG_Mode, FixedModeEntries, profile.sequenceSlots);
+    reshapeSequenceList(m_controls.slotList, FixedSlotEntries, profile.sequenceSlots);
+    reshapeSequenceList(m_controls.followList, FixedFollowEntries, profile.sequenceSlots);
+    reshapeSequenceList(m_controls.modeList, FixedModeEntries, profile.sequenceSlots);
 
     reshapePinList(profile);
 
     // The grid's row count is MaxSteps + 1 already: MaxSteps is the grid's step count.
-    m_form.editor->Count_CSpinEdit->setMaximum(m_form.maxSteps());
+    m_controls.count->setMaximum(m_grid.visibleSteps());
 }
 
 void VariantSwitch::showBrightnessTab(bool shown)
 {
-    TFlatSpeedButton* brightness = tabWithTag(m_form, BrightnessTag);
+    TFlatSpeedButton* brightness = m_controls.brightnessTab;
     brightness->setVisible(shown);
     if (shown || !brightness->isChecked())
         return;
-    // The brightness panel must not stay on screen without its tab: fall back to "Normal".
-    TFlatSpeedButton* normalTab = tabWithTag(m_form, NormalTag);
-    normalTab->setChecked(true);
-    m_form.BB_Tab_NormalClick(normalTab);
+    // The brightness panel must not stay on screen without its tab: fall back to "Normal"
+    // as a click on its tab does (the tab's handler runs at once).
+    m_controls.normalTab->click();
 }
 
 void VariantSwitch::reshapePinList(const VariantProfile& profile)
 {
-    QComboBox* list = m_form.procedures[protocol::ProcedurePin]->valueList;
+    QComboBox* list = m_controls.pinList;
     // Everything behind the shared entries is rebuilt. A selection there falls back to "nix"
     // (no pin function) unless the new list has the same function at the same position.
     const int oldIndex = list->currentIndex();

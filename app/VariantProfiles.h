@@ -1,3 +1,4 @@
+// VariantSwitch: the module variant radio buttons and the variant profiles.
 #pragma once
 
 #include "sequence/RgbFile.h"
@@ -6,8 +7,12 @@
 
 #include <array>
 
+class QComboBox;
 class QRadioButton;
-class TForm1;
+class SequenceGridModel;
+class TCSpinEdit;
+class TFlatSpeedButton;
+class TRadioGroup;
 
 // What a module variant offers. The lists of the other areas only differ in their tails:
 // the number of sequence slots and the pin functions behind "nix" and "9846,15Hz".
@@ -27,7 +32,24 @@ const VariantProfile& variantProfile(ModuleVariant variant);
 class VariantSwitch : public QObject {
     Q_OBJECT
 public:
-    explicit VariantSwitch(TForm1& form);
+    // Tags of the tab buttons the switch shows, hides or falls back to.
+    static constexpr int NormalTag = 1;
+    static constexpr int BrightnessTag = 5;
+
+    // The controls the switch reads and reshapes; they belong to other areas.
+    struct Controls {
+        std::array<QRadioButton*, 3> buttons;   // by ModuleVariant: RB_ATtiny85, RB_ATtiny45, RB_ATtiny45_S
+        TFlatSpeedButton* normalTab;            // BB_Tab_Normal
+        TFlatSpeedButton* brightnessTab;        // BB_Tab_Helligkeit
+        QComboBox* slotList;                    // CB_SequenzProgNummer
+        QComboBox* followList;                  // CB_SequenzFolgeProgNummer
+        TRadioGroup* modeList;                  // RG_Mode
+        QComboBox* pinList;                     // CB_MF_Pin
+        TCSpinEdit* count;                      // Count_CSpinEdit, at most MaxSteps
+    };
+
+    // MaxSteps is the grid model's step row count.
+    VariantSwitch(SequenceGridModel& grid, const Controls& controls, QObject* parent = nullptr);
 
     // RB_ATtiny85 if selected, else RB_ATtiny45 if selected, else ATtiny45 (MS).
     ModuleVariant selectedVariant() const;
@@ -44,5 +66,6 @@ private:
     void showBrightnessTab(bool shown);
     void reshapePinList(const VariantProfile& profile);
 
-    TForm1& m_form;
+    SequenceGridModel& m_grid;
+    Controls m_controls;
 };

@@ -1,6 +1,7 @@
 #include "app/AppIdentity.h"
 #include "app/CommandLine.h"
 #include "app/GermanQtTexts.h"
+#include "app/ProgramState.h"
 #include "app/QtPrompts.h"
 #include "app/StartupGuard.h"
 #include "app/TForm1.h"
@@ -27,14 +28,14 @@ int startAndRun(QApplication& app, const CommandLineRequest& request)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tintaro.png")));
     installGermanQtTexts(app);
 
+    // The program's state outlives the window that borrows it.
     QtPrompts prompts;
     HidapiBackend hid;
     UdevWatcher watcher(QStringLiteral("udev"));
+    ProgramState state(&hid, &watcher);
     FormServices services;
     services.prompts = &prompts;
-    services.hid = &hid;
-    services.deviceWatcher = &watcher;
-    TForm1 form(services);
+    TForm1 form(state, services);
     prompts.setParentWindow(&form);
     // The time dialog is built once and reused for every entry. Nothing shows it before the
     // window is up, so it is built when first needed rather than before the first paint.

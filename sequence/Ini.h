@@ -52,7 +52,10 @@ public:
     QByteArray lineEnd() const { return m_lineEnd; }
 
 private:
-    // Open addressing over 32-bit ids; the caller's match function compares names.
+    // Open addressing over 32-bit ids; the caller's match function compares names. Kept over the
+    // standard containers on purpose: on a 100 MB file of distinct names (bench_sequence,
+    // BM_IniWorstCase) std::unordered_multimap and QMultiHash parse 2.5 to 5 times slower and
+    // need 130 to 400 MB more.
     class IdTable {
     public:
         template <class Match>

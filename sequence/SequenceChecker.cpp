@@ -2,7 +2,7 @@
 
 #include "sequence/SequenceCheck.h"
 #include "sequence/SequenceGridModel.h"
-#include "widgets/Prompts.h"
+#include "sequence/Prompts.h"
 #include "widgets/SpinEdit.h"
 
 #include <QAbstractButton>

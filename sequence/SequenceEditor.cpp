@@ -6,7 +6,7 @@
 #include "sequence/SequenceTable.h"
 #include "sequence/TimeColumn.h"
 #include "widgets/FlatButton.h"
-#include "widgets/Prompts.h"
+#include "sequence/Prompts.h"
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
 
@@ -124,8 +124,7 @@ int SequenceEditor::speed() const
 
 void SequenceEditor::check()
 {
-    if (runCheck)
-        runCheck();
+    emit runCheck();
 }
 
 void SequenceEditor::RG_ZeitClick()
@@ -161,8 +160,8 @@ void SequenceEditor::Sequenz_StringGridClick(int col, int row)
     } else if (col >= SequenceGridModel::ColRed && col <= SequenceGridModel::ColBlue) {
         Sequenz_StringGrid->openCellEditor(col, row);
     }
-    if (col >= SequenceGridModel::ColClock && ShowStepMarker)
-        ShowStepMarker(col, row);
+    if (col >= SequenceGridModel::ColClock)
+        emit ShowStepMarker(col, row);
 }
 
 bool SequenceEditor::editTimeCell(int row)

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class Prompts;
 class QLabel;
 class QRadioButton;
@@ -45,11 +43,6 @@ public:
 
     // The modal interactions: the time dialog and the conversion error display.
     void setPrompts(Prompts* prompts) { m_prompts = prompts; }
-    // The sequence check (BB_SequenzPruefenClick) that every edit and rotation runs.
-    std::function<void()> runCheck;
-    // Moves the wave screen's step marker to a row: (column, row) of the selected cell.
-    std::function<void(int, int)> ShowStepMarker;
-
     // Rewrites the clock-time column from the tick column in the chosen display mode.
     void RG_ZeitClick();
     // Speed_CSpinEdit or CSE_PlayMode changed: keeps Speed even, shows the effective
@@ -62,6 +55,12 @@ public:
     // Rotation of the colour column named by the button's Tag, down or up.
     void BT_Red_DownClick(TFlatButton* sender);
     void BT_Red_UpClick(TFlatButton* sender);
+
+signals:
+    // The sequence check (BB_SequenzPruefenClick) that every edit and rotation runs.
+    void runCheck();
+    // Moves the wave screen's step marker to a row: (column, row) of the selected cell.
+    void ShowStepMarker(int column, int row);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/Prompts.h"
+#include "sequence/ClockTime.h"
 
 #include <QString>
 

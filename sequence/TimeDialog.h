@@ -1,6 +1,7 @@
+// TForm2: the time input dialog "Zeit".
 #pragma once
 
-#include "widgets/Prompts.h"
+#include "sequence/ClockTime.h"
 
 #include <QDialog>
 

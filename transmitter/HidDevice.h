@@ -1,3 +1,4 @@
+// THidDevice: one HID device of the device controller.
 #pragma once
 
 #include "transmitter/HidBackend.h"

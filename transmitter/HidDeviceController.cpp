@@ -1,5 +1,7 @@
 #include "transmitter/HidDeviceController.h"
 
+#include "transmitter/HidLog.h"
+
 #include <QMetaObject>
 #include <QSet>
 
@@ -66,6 +68,8 @@ void THidDeviceController::enumerate(bool first)
             listedIds.insert(device.identity());
             continue;
         }
+        if (device.pluggedIn())
+            qCDebug(lcHid) << "device gone:" << device.path();
         device.setPluggedIn(false);
         ++changes;
         if (!device.checkedOut())
@@ -78,6 +82,7 @@ void THidDeviceController::enumerate(bool first)
         if (listedIds.contains(info.identity))
             continue;
         listedIds.insert(info.identity);
+        qCDebug(lcHid) << "device arrived:" << info.path << Qt::hex << info.vendorId << info.productId;
         m_devices.push_back(std::make_unique<THidDevice>(m_backend, info));
         ++changes;
     }

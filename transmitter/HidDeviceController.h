@@ -1,3 +1,4 @@
+// THidDeviceController: the list of HID devices present.
 #pragma once
 
 #include "transmitter/HidBackend.h"

@@ -1,5 +1,6 @@
 #include "transmitter/HidapiBackend.h"
 
+#include "transmitter/HidLog.h"
 #include "transmitter/ReportDescriptor.h"
 
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,6 +176,7 @@ bool HidapiBackend::sendFeatureReport(const HidDeviceInfo& device, const std::ui
         const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
             error = errno ? errno : EIO;
+            qCDebug(lcHid) << "open of" << device.path << "failed: errno" << error << std::strerror(error);
             return false;
         }
         struct stat st {};
@@ -187,6 +190,7 @@ bool HidapiBackend::sendFeatureReport(const HidDeviceInfo& device, const std::ui
         hid_device* handle = hid_open_path(path.constData());
         if (!handle) {
             error = errno ? errno : EIO;
+            qCDebug(lcHid) << "hidapi open of" << device.path << "failed: errno" << error << std::strerror(error);
             return false;
         }
         it = m_handles.emplace(device.identity, handle).first;
@@ -195,6 +199,7 @@ bool HidapiBackend::sendFeatureReport(const HidDeviceInfo& device, const std::ui
     if (hid_send_feature_report(it->second, data, std::size_t(length)) >= 0)
         return true;
     error = errno ? errno : EIO;
+    qCDebug(lcHid) << "feature report to" << device.path << "failed: errno" << error << std::strerror(error);
     // A fresh open at the next send checks again that the node is still this device.
     hid_close(it->second);
     m_handles.erase(it);

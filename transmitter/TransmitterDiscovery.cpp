@@ -2,6 +2,7 @@
 
 #include "transmitter/HidDevice.h"
 #include "transmitter/HidDeviceController.h"
+#include "transmitter/HidLog.h"
 #include "transmitter/Transmitter.h"
 
 namespace {
@@ -36,6 +37,8 @@ QString TransmitterDiscovery::deviceName(THidDevice& device)
 void TransmitterDiscovery::HidCtlDeviceChange()
 {
     if (m_controller.CountByProductName(ProductName) == 0) {
+        if (THidDevice* gone = m_transmitter.device())
+            qCDebug(lcHid) << "transmitter dropped:" << gone->path();
         m_transmitter.setDevice(nullptr);
         emit labelChanged(LabelPrefix);
     }
@@ -50,6 +53,7 @@ void TransmitterDiscovery::HidCtlDeviceChange()
             continue;
         if (name != ProductName)
             continue;
+        qCDebug(lcHid) << "transmitter taken:" << device->path() << name;
         m_transmitter.setDevice(device);
         emit labelChanged(LabelPrefix + name);
         break;

@@ -1,5 +1,7 @@
 #include "transmitter/UdevWatcher.h"
 
+#include "transmitter/HidLog.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -12,7 +14,7 @@ namespace {
 constexpr int CoalesceMs = 50;
 }
 
-UdevWatcher::UdevWatcher(const QString& source, QObject* parent, int pollIntervalMs) : QObject(parent)
+UdevWatcher::UdevWatcher(const QString& source, QObject* parent, int pollIntervalMs) : DeviceWatcher(parent)
 {
     m_coalesce = new QTimer(this);
     m_coalesce->setObjectName(QStringLiteral("coalesceTimer"));
@@ -35,8 +37,11 @@ UdevWatcher::UdevWatcher(const QString& source, QObject* parent, int pollInterva
     if (m_monitor) {
         m_notifier = new QSocketNotifier(udev_monitor_get_fd(m_monitor), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &UdevWatcher::drainMonitor);
+        qCDebug(lcHid, "watching hidraw through the %s monitor", qUtf8Printable(source));
         return;
     }
+    qCDebug(lcHid, "no %s monitor on hidraw%s: polling every %d ms", qUtf8Printable(source),
+            source == QLatin1String("udev") && !udevdRuns ? " (udevd does not run)" : "", pollIntervalMs);
     m_poll = new QTimer(this);
     m_poll->setObjectName(QStringLiteral("pollTimer"));
     m_poll->setInterval(pollIntervalMs);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "transmitter/DeviceWatcher.h"
+
 #include <QString>
 
 class QSocketNotifier;
@@ -11,7 +12,7 @@ struct udev_monitor;
 // Hot-plug notification: watches the "hidraw" subsystem through a libudev monitor fed
 // into the event loop, and emits devicesChanged() once per burst of events. Without a
 // monitor it falls back to polling: devicesChanged() every pollIntervalMs.
-class UdevWatcher : public QObject {
+class UdevWatcher : public DeviceWatcher {
     Q_OBJECT
 public:
     // source: "udev" (events after udevd has applied its rules, so the device node's
@@ -29,9 +30,6 @@ public:
 public slots:
     // Notes one event; the events of one burst end in a single devicesChanged().
     void noteEvent();
-
-signals:
-    void devicesChanged();
 
 private:
     void drainMonitor();

@@ -1,3 +1,4 @@
+// TFlatButton and TFlatSpeedButton: flat buttons and flat tab buttons.
 #pragma once
 
 #include <QColor>

@@ -1,3 +1,4 @@
+// TRadioGroup: a titled group of radio buttons in columns.
 #pragma once
 
 #include <QButtonGroup>

@@ -1,3 +1,4 @@
+// TRGB_LED: one colour shown as a filled rectangle (the LED).
 #pragma once
 
 #include <QColor>

@@ -1,3 +1,4 @@
+// TRGB_LED_Balken: a strip of colours from three channel arrays (the LED bar).
 #pragma once
 
 #include <QImage>

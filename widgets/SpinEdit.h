@@ -1,3 +1,4 @@
+// TCSpinEdit: a spin edit that clamps typed and set values to its range.
 #pragma once
 
 #include <QSpinBox>

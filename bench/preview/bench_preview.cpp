@@ -7,11 +7,13 @@
 //   goal within 1.5x.
 // Times are CPU time of this thread, so other programs on a shared machine do not inflate
 // them; the keystroke also reports wall-clock time.
+#include "app/ProgramState.h"
 #include "app/TForm1.h"
 #include "preview/PreviewArea.h"
 #include "preview/WaveformPreview.h"
 #include "sequence/SequenceEditor.h"
 #include "sequence/SequenceGridView.h"
+#include "tests/support/FindControl.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "widgets/RgbLedBar.h"
 #include "widgets/SpinEdit.h"
@@ -67,15 +69,16 @@ double Percentile(std::vector<double> v, double p)
 
 struct Window {
     ScriptedPrompts prompts;
+    ProgramState programState;
     std::unique_ptr<TForm1> form;
 
     Window()
     {
+        programState.transmitter.setPause([](int) {});
         FormServices s;
         s.prompts = &prompts;
-        s.pause = [](int) {};
         s.exitProcess = [](int) {};
-        form = std::make_unique<TForm1>(s);
+        form = std::make_unique<TForm1>(programState, s);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("main window not exposed");
@@ -111,10 +114,12 @@ void BM_RebuildPreview(benchmark::State& state)
     Window w;
     Floor floor;
     const double floorSeconds = BestSecondsPerCall([&] { floor.run(); }, 200);
+    WaveformPreview& waveform = w.form->waveform();
+    const TWaveScreen* screen = findControl<TWaveScreen>(*w.form, "WaveScreen1");
     const double start = ThreadSeconds();
     for (auto _ : state) {
-        w.form->waveform->RebuildPreview(7, 1530);
-        benchmark::DoNotOptimize(w.form->preview->WaveScreen1->frame().constBits());
+        waveform.RebuildPreview(7, 1530);
+        benchmark::DoNotOptimize(screen->frame().constBits());
     }
     const double perRebuild = (ThreadSeconds() - start) / double(state.iterations());
     state.counters["floor_us"] = floorSeconds * 1e6;
@@ -141,10 +146,12 @@ BENCHMARK(BM_RebuildLevelsOnly)->Unit(benchmark::kMicrosecond);
 void BM_RebuildRedrawsOnly(benchmark::State& state)
 {
     Window w;
+    auto* bar = findControl<TRGB_LED_Balken>(*w.form, "RGB_LED_Balken1");
+    auto* screen = findControl<TWaveScreen>(*w.form, "WaveScreen1");
     for (auto _ : state) {
-        w.form->preview->RGB_LED_Balken1->Repaint();
-        w.form->preview->WaveScreen1->Repaint();
-        benchmark::DoNotOptimize(w.form->preview->WaveScreen1->frame().constBits());
+        bar->Repaint();
+        screen->Repaint();
+        benchmark::DoNotOptimize(screen->frame().constBits());
     }
 }
 BENCHMARK(BM_RebuildRedrawsOnly)->Unit(benchmark::kMicrosecond);
@@ -184,7 +191,7 @@ void BM_KeystrokeToRepaintedScreen(benchmark::State& state)
     state.counters["cpu_p95_ms"] = Percentile(cpu, 0.95) * 1e3;
     state.counters["wall_median_ms"] = Percentile(wall, 0.5) * 1e3;
     state.counters["wall_p95_ms"] = Percentile(wall, 0.95) * 1e3;
-    state.counters["tsEnd"] = w.form->editor->TSEnd_CSpinEdit->value();
+    state.counters["tsEnd"] = findControl<TCSpinEdit>(*w.form, "TSEnd_CSpinEdit")->value();
     state.SetLabel(zoomChanges ? "zoom changes" : "zoom stays");
 }
 BENCHMARK(BM_KeystrokeToRepaintedScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -236,12 +243,13 @@ BENCHMARK(BM_FloorBareMainWindow)->Unit(benchmark::kMillisecond);
 void BM_MainWindowStart(benchmark::State& state)
 {
     ScriptedPrompts prompts;
+    ProgramState programState;
+    programState.transmitter.setPause([](int) {});
     const auto makeForm = [&] {
         FormServices s;
         s.prompts = &prompts;
-        s.pause = [](int) {};
         s.exitProcess = [](int) {};
-        return std::make_unique<TForm1>(s);
+        return std::make_unique<TForm1>(programState, s);
     };
     // Interleaved with the floor, so both see the same state of the machine.
     std::vector<double> form, bare;
@@ -263,6 +271,8 @@ BENCHMARK(BM_MainWindowStart)->Unit(benchmark::kMillisecond)->Iterations(30);
 void BM_MainWindowStartPhases(benchmark::State& state)
 {
     ScriptedPrompts prompts;
+    ProgramState programState;
+    programState.transmitter.setPause([](int) {});
     std::vector<double> build, show, destroy, bareBuild, bareShow, bareDestroy;
     int widgets = 0;
     const auto phases = [](auto make, std::vector<double>& b, std::vector<double>& s, std::vector<double>& d) {
@@ -285,9 +295,8 @@ void BM_MainWindowStartPhases(benchmark::State& state)
     const auto makeForm = [&] {
         FormServices sv;
         sv.prompts = &prompts;
-        sv.pause = [](int) {};
         sv.exitProcess = [](int) {};
-        return std::make_unique<TForm1>(sv);
+        return std::make_unique<TForm1>(programState, sv);
     };
     std::vector<double> crowdBuild, crowdShow, crowdDestroy;
     for (auto _ : state) {

@@ -1,11 +1,15 @@
 // The work of one keystroke in the grid: the check plus the 3 x 65536 level evaluations of
 // the preview rebuild, against a floor of merely clearing the same output arrays (the LED
 // bar's 3 x 65536 bytes and the traces' 3 x 65536 doubles).
+#include "sequence/Ini.h"
 #include "sequence/SequenceCheck.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <vector>
 
@@ -174,5 +178,57 @@ void BM_RatioToFloor(benchmark::State& state)
 BENCHMARK(BM_RatioToFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The INI layer on the worst file it is given: about 100 MB of distinct short names, all keys of
+// one section (Arg 0) or all section headers (Arg 1), so the name index holds ~10 million ids.
+// Parse (index every name once) plus one lookup per name, and the process's peak memory.
+// CPU time of this thread: other processes on the machine do not count.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+QByteArray worstCaseIni(bool sections)
+{
+    constexpr qsizetype Target = 100 * 1000 * 1000;
+    QByteArray content;
+    content.reserve(Target + 64);
+    if (!sections)
+        content += "[Sequenz]\r\n";
+    for (int i = 0; content.size() < Target; ++i) {
+        const QByteArray n = QByteArray::number(i, 36);
+        content += sections ? "[" + n + "]\r\n" : n + "=" + QByteArray::number(i % 256) + "\r\n";
+    }
+    return content;
+}
+
+void BM_IniWorstCase(benchmark::State& state)
+{
+    const bool sections = state.range(0) != 0;
+    const QByteArray content = worstCaseIni(sections);
+    double parseSeconds = 0;
+    int found = 0;
+    for (auto _ : state) {
+        const double t0 = threadSeconds();
+        const IniDocument doc(content);
+        parseSeconds += threadSeconds() - t0;
+        // Every 1000th name, and one that is missing.
+        for (int i = 0; i < 10000000; i += 1000) {
+            const QString n = QString::number(i, 36);
+            found += sections ? doc.contains(n, QStringLiteral("x")) ? 1 : 0
+                              : doc.contains(QStringLiteral("Sequenz"), n) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(doc.contains(QStringLiteral("Sequenz"), QStringLiteral("missing")));
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["parse_ms"] = parseSeconds * 1e3 / double(state.iterations());
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["file_MB"] = double(content.size()) / 1e6;
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_IniWorstCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

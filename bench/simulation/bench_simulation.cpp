@@ -7,6 +7,7 @@
 // figures hold on a machine shared with other programs; the wall time only sets the share.
 //
 //     bench_simulation [ticks]        (default 300 per interval)
+#include "app/ProgramState.h"
 #include "app/TForm1.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -121,11 +122,12 @@ int main(int argc, char** argv)
     const int ticks = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
 
     ScriptedPrompts prompts;
+    ProgramState state;
+    state.transmitter.setPause([](int) {});
     FormServices services;
     services.prompts = &prompts;
-    services.pause = [](int) {};
     services.exitProcess = [](int) {};
-    auto form = std::make_unique<TForm1>(services);
+    auto form = std::make_unique<TForm1>(state, services);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         std::fprintf(stderr, "main window not exposed\n");

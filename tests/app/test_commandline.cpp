@@ -4,6 +4,7 @@
 #include "app/SequenceFileCommands.h"
 #include "sequence/SequenceGridModel.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QAction>
 #include <QFile>
@@ -127,5 +128,5 @@ void TestCommandLine::startFileLoadsAsTheMenuDoes()
     }
 }
 
-QTEST_MAIN(TestCommandLine)
+TINTARO_REGISTER_TEST(TestCommandLine);
 #include "test_commandline.moc"

@@ -3,6 +3,7 @@
 #include "app/GermanQtTexts.h"
 #include "app/QtPrompts.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 
@@ -185,5 +186,5 @@ void TestDesktop::rightColumnLabelsStayInsideTheWindow()
                  .intersects(inWindow(rig.find<TCSpinEdit>("Speed_CSpinEdit"), client)));
 }
 
-QTEST_MAIN(TestDesktop)
+TINTARO_REGISTER_TEST(TestDesktop);
 #include "test_desktop.moc"

@@ -1,6 +1,7 @@
 #include "app/StartupGuard.h"
 #include "app/TForm1.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
@@ -42,6 +43,7 @@ private slots:
     void accessibleNames();
     void pacingFollowsSpinEdits();
     void transmitterFoundOnceTheLoopTurns();
+    void hotPlugReachesTheWindowAtOnce();
     void sendRc5InvertsToggleWithoutTransmitter();
     void startupErrorsAreShown_data();
     void startupErrorsAreShown();
@@ -243,7 +245,7 @@ void TestMainWindow::tabSwitching()
     QTest::mouseClick(b, Qt::LeftButton);
     QVERIFY(b->isChecked());
     int down = 0;
-    for (TFlatSpeedButton* t : w.form->tabButtons)
+    for (TFlatSpeedButton* t : w.form->findChildren<TFlatSpeedButton*>())
         down += t->isChecked();
     QCOMPARE(down, 1);
     for (const char* name : PanelNames) {
@@ -333,6 +335,22 @@ void TestMainWindow::transmitterFoundOnceTheLoopTurns()
     QVERIFY(w.find<QCheckBox>("Toggle_CheckBox")->isChecked());
 }
 
+// The device watcher's signal runs the controller's enumeration and the discovery directly.
+void TestMainWindow::hotPlugReachesTheWindowAtOnce()
+{
+    FormRig w({.discovery = true});
+    auto* label = w.find<QLabel>("Geraet_Label");
+    QTRY_COMPARE(label->text(), QStringLiteral("USB-Gerätename: "));
+    const QString identity = w.hid.plugTransmitter();
+    w.watcher.plugEvent();
+    QCOMPARE(label->text(), QStringLiteral("USB-Gerätename: RU5-Dadezuviriz"));
+    QVERIFY(w.form->transmitter().device());
+    w.hid.unplug(identity);
+    w.watcher.plugEvent();
+    QCOMPARE(label->text(), QStringLiteral("USB-Gerätename: "));
+    QVERIFY(!w.form->transmitter().device());
+}
+
 void TestMainWindow::sendRc5InvertsToggleWithoutTransmitter()
 {
     FormRig w({.discovery = true});
@@ -378,5 +396,5 @@ void TestMainWindow::startupErrorsAreShown()
     QVERIFY(prompts.errors.isEmpty());
 }
 
-QTEST_MAIN(TestMainWindow)
+TINTARO_REGISTER_TEST(TestMainWindow);
 #include "test_mainwindow.moc"

@@ -13,7 +13,7 @@
 #include "sequence/SequenceGridView.h"
 #include "sequence/SequenceUploader.h"
 #include "tests/support/FormRig.h"
-#include "transmitter/HidDeviceController.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RgbLedBar.h"
 #include "widgets/SpinEdit.h"
@@ -41,6 +41,11 @@
 #include <random>
 
 namespace {
+
+// The tab buttons in their order on the window, and the six tab panels.
+const char* const TabButtons[] = {"BB_Tab_Normal",  "BB_Tab_Sequenz", "BB_Tab_OSC",
+                                  "BB_Tab_Adresse", "BB_Tab_MF_Pin",  "BB_Tab_Helligkeit"};
+const char* const TabPanels[] = {"PA_Normal", "PA_Sequenz", "PA_OSC", "PA_Adresse", "PA_Helligkeit", "PA_MF_Pin"};
 
 constexpr quint32 DefaultSeeds[] = {1, 2};
 constexpr int DefaultSteps = 350;
@@ -218,7 +223,7 @@ public:
             s->clearFocus();
     }
 
-    SequenceGridView* grid() const { return w.form->editor->Sequenz_StringGrid; }
+    SequenceGridView* grid() const { return w.find<SequenceGridView>("Sequenz_StringGrid"); }
 
     void typeIntoCell()
     {
@@ -277,7 +282,7 @@ public:
 
     void rotate()
     {
-        auto* e = w.form->editor;
+        auto* e = w.find<SequenceEditor>("SequenceEditorArea");
         TFlatButton* buttons[] = {e->BT_Red_Up, e->BT_Red_Down, e->BT_Green_Up,
                                   e->BT_Green_Down, e->BT_Blue_Up, e->BT_Blue_Down};
         auto* b = buttons[below(6)];
@@ -287,7 +292,7 @@ public:
 
     void switchTab()
     {
-        auto* b = w.form->tabButtons[std::size_t(below(6))];
+        auto* b = w.find<TFlatSpeedButton>(TabButtons[below(6)]);
         if (!b->isVisibleTo(w.form.get()))
             return;
         note(QStringLiteral("tab %1").arg(b->objectName()));
@@ -299,9 +304,9 @@ public:
         const auto variant = ModuleVariant(below(3));
         note(QStringLiteral("variant %1").arg(int(variant)));
         if (chance(50))
-            w.form->variants->select(variant);
+            w.form->variants().select(variant);
         else
-            w.form->variants->button(variant)->click();
+            w.form->variants().button(variant)->click();
     }
 
     void moveSlider()
@@ -320,7 +325,7 @@ public:
 
     void dragOnWaveScreen()
     {
-        TWaveScreen* screen = w.form->preview->WaveScreen1;
+        TWaveScreen* screen = w.find<TWaveScreen>("WaveScreen1");
         static constexpr Qt::MouseButton Buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton,
                                                       Qt::NoButton};
         static constexpr Qt::KeyboardModifier Mods[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
@@ -350,11 +355,11 @@ public:
     {
         note(QStringLiteral("timer ticks"));
         if (chance(30))
-            w.form->side->CB_Simulation->click();
+            w.find<QCheckBox>("CB_Simulation")->click();
         for (int i = below(20); i >= 0; --i)
-            w.form->simulation->Timer2Timer();
+            w.form->simulation().Timer2Timer();
         if (chance(30))
-            w.form->keypad->Timer1Timer();
+            w.find<KeypadPanel>("KeypadArea")->Timer1Timer();
     }
 
     void upload()
@@ -419,7 +424,7 @@ public:
         w.prompts.openAnswers = {path};
         if (path.isEmpty())
             w.prompts.openAnswers.clear();
-        w.form->RGBSequenzladen1->trigger();
+        w.find<QAction>("RGBSequenzladen1")->trigger();
         w.prompts.openAnswers.clear();
     }
 
@@ -429,7 +434,7 @@ public:
                                         : QStringLiteral("%1/saved%2.rgb").arg(m_dir).arg(below(3));
         note(QStringLiteral("save %1").arg(path));
         w.prompts.saveAnswers = {path};
-        w.form->RGBSequenzspeichernunter1->trigger();
+        w.find<QAction>("RGBSequenzspeichernunter1")->trigger();
         w.prompts.saveAnswers.clear();
         m_lastSaved = path;
     }
@@ -474,8 +479,7 @@ public:
         default: break;
         }
         note(QStringLiteral("device change"));
-        if (w.form->HidCtl)
-            w.form->HidCtl->DeviceChangeNotification();
+        w.watcher.plugEvent();
     }
 
     void pickComboItem()
@@ -494,19 +498,19 @@ public:
     {
         TForm1& f = *w.form;
         int shown = 0;
-        for (QWidget* panel : f.tabPanels)
-            shown += panel->isVisibleTo(&f) ? 1 : 0;
+        for (const char* name : TabPanels)
+            shown += w.find<QWidget>(name)->isVisibleTo(&f) ? 1 : 0;
         if (shown != 1)
             return QStringLiteral("%1 tab panels visible").arg(shown);
-        const int count = f.editor->Count_CSpinEdit->value();
+        const int count = w.find<TCSpinEdit>("Count_CSpinEdit")->value();
         if (count < 1 || count > f.maxSteps())
             return QStringLiteral("Count %1 outside 1..%2").arg(count).arg(f.maxSteps());
         if (f.gridModel().rowCount() != f.maxSteps() + 1)
             return QStringLiteral("%1 grid rows for %2 steps").arg(f.gridModel().rowCount()).arg(f.maxSteps());
-        const int end = f.editor->TSEnd_CSpinEdit->value();
+        const int end = w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value();
         if (end < 0 || end > 65535)
             return QStringLiteral("TSEnd %1").arg(end);
-        const TRGB_LED_Balken* bar = f.preview->RGB_LED_Balken1;
+        const TRGB_LED_Balken* bar = w.find<TRGB_LED_Balken>("RGB_LED_Balken1");
         if (bar->View() > bar->Size())
             return QStringLiteral("LED bar View %1 > Size %2").arg(bar->View()).arg(bar->Size());
         return {};
@@ -599,5 +603,5 @@ void TestMonkey::randomInteraction()
     }
 }
 
-QTEST_MAIN(TestMonkey)
+TINTARO_REGISTER_TEST(TestMonkey);
 #include "test_monkey.moc"

@@ -1,5 +1,6 @@
 // The window on small screens: a rule of the available screen area alone.
 #include "app/ScreenFit.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QTest>
 
@@ -60,5 +61,5 @@ void TestScreenFit::fit()
     QCOMPARE(f.framePosition, position);
 }
 
-QTEST_APPLESS_MAIN(TestScreenFit)
+TINTARO_REGISTER_TEST(TestScreenFit);
 #include "test_screenfit.moc"

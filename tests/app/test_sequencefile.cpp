@@ -2,6 +2,7 @@
 #include "app/VariantProfiles.h"
 #include "sequence/SequenceGridModel.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/SpinEdit.h"
 
 #include <QAction>
@@ -86,12 +87,12 @@ struct Rig : FormRig {
     void loadPath(const QString& p)
     {
         prompts.openAnswers << p;
-        form->RGBSequenzladen1->trigger();
+        find<QAction>("RGBSequenzladen1")->trigger();
     }
     QByteArray save(const QString& name = QStringLiteral("out.rgb"))
     {
         prompts.saveAnswers << path(name);
-        form->RGBSequenzspeichernunter1->trigger();
+        find<QAction>("RGBSequenzspeichernunter1")->trigger();
         return readAll(path(name));
     }
     // Columns 1 to 5 of all 37 step rows.
@@ -103,7 +104,7 @@ struct Rig : FormRig {
                 list << form->gridModel().cell(col, row);
         return list;
     }
-    ModuleVariant variant() const { return form->variants->selectedVariant(); }
+    ModuleVariant variant() const { return form->variants().selectedVariant(); }
 };
 
 QString caption(const QString& fileName)
@@ -146,9 +147,9 @@ void TestSequenceFile::dialogRequests()
 {
     Rig r;
     r.prompts.openAnswers << QString();
-    r.form->RGBSequenzladen1->trigger();
+    r.find<QAction>("RGBSequenzladen1")->trigger();
     r.prompts.saveAnswers << QString();
-    r.form->RGBSequenzspeichernunter1->trigger();
+    r.find<QAction>("RGBSequenzspeichernunter1")->trigger();
     QCOMPARE(r.prompts.fileRequests.size(), 2);
     const QStringList filters{QStringLiteral("RGB-Sequenz (*.rgb)"), QStringLiteral("Alle Dateien (*.*)")};
     const FileDialogRequest& open = r.prompts.fileRequests[0];
@@ -166,11 +167,11 @@ void TestSequenceFile::dialogRequests()
 void TestSequenceFile::cancelChangesNothing()
 {
     Rig r;
-    r.form->variants->select(ModuleVariant::ATtiny45);
+    r.form->variants().select(ModuleVariant::ATtiny45);
     const QStringList before = r.cells();
     const QString caption = r.form->windowTitle();
-    r.form->RGBSequenzladen1->trigger();            // no answer: cancelled
-    r.form->RGBSequenzspeichernunter1->trigger();
+    r.find<QAction>("RGBSequenzladen1")->trigger();            // no answer: cancelled
+    r.find<QAction>("RGBSequenzspeichernunter1")->trigger();
     QCOMPARE(r.prompts.fileRequests.size(), 2);
     QCOMPARE(r.form->windowTitle(), caption);
     QCOMPARE(r.cells(), before);
@@ -243,7 +244,7 @@ void TestSequenceFile::modul()
     Rig r;
     r.form->show();
     QTest::mouseClick(r.find<QWidget>("BB_Tab_Helligkeit"), Qt::LeftButton);
-    r.form->variants->select(selected);
+    r.form->variants().select(selected);
     r.load(fileText(modulLine + "Speed=10\r\n", startSteps()));
     QCOMPARE(r.variant(), expected);
     const VariantProfile& p = variantProfile(expected);
@@ -366,7 +367,7 @@ void TestSequenceFile::saveIn33StepVariantHoldsHiddenRows()
     Rig r;
     r.grid().setCell(SequenceGridModel::ColTicks, 34, QStringLiteral("4000"));
     r.grid().setCell(SequenceGridModel::ColBlue, 37, QStringLiteral("123"));
-    r.form->variants->select(ModuleVariant::ATtiny45);
+    r.form->variants().select(ModuleVariant::ATtiny45);
     r.grid().setCell(SequenceGridModel::ColRed, 33, QStringLiteral("7"));
     QList<Step> steps = startSteps();
     steps[33].ts = 4000;
@@ -403,7 +404,7 @@ void TestSequenceFile::load33StepFileReadsOnly33Steps()
 void TestSequenceFile::load85FileWhile45Selected()
 {
     Rig r;
-    r.form->variants->select(ModuleVariant::ATtiny45);
+    r.form->variants().select(ModuleVariant::ATtiny45);
     r.load(fileText("Modul=0\r\nSpeed=10\r\n", risingSteps()));
     QCOMPARE(r.variant(), ModuleVariant::ATtiny85);
     QCOMPARE(r.grid().rowCount(), 38);
@@ -473,7 +474,7 @@ void TestSequenceFile::saveFailure()
         p = r.path(QStringLiteral("plain/locked.rgb"));
     }
     r.prompts.saveAnswers << p;
-    r.form->RGBSequenzspeichernunter1->trigger();
+    r.find<QAction>("RGBSequenzspeichernunter1")->trigger();
     QCOMPARE(r.prompts.exceptions, QStringList{QStringLiteral("nach %1 kann nicht geschrieben werden").arg(p)});
     QCOMPARE(r.form->windowTitle(), caption(QStringLiteral("locked.rgb")));
     if (existing)
@@ -496,7 +497,7 @@ void TestSequenceFile::loadFailure()
     QFETCH(QString, name);
     Rig r;
     QVERIFY(QDir(r.dir.path()).mkdir(QStringLiteral("sub")));
-    r.form->variants->select(ModuleVariant::ATtiny45);
+    r.form->variants().select(ModuleVariant::ATtiny45);
     const QStringList before = r.cells();
     const QString caption = r.form->windowTitle();
     const QString p = r.path(name);
@@ -508,5 +509,5 @@ void TestSequenceFile::loadFailure()
     QVERIFY(r.prompts.errors.isEmpty());
 }
 
-QTEST_MAIN(TestSequenceFile)
+TINTARO_REGISTER_TEST(TestSequenceFile);
 #include "test_sequencefile.moc"

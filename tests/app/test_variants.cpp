@@ -2,6 +2,7 @@
 #include "app/VariantProfiles.h"
 #include "sequence/SequenceGridModel.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
@@ -172,7 +173,7 @@ void TestVariants::switchOrders()
     r.verifyProfile(from);
     r.click(to);
     r.verifyProfile(to);
-    QCOMPARE(r.form->variants->selectedVariant(), to);
+    QCOMPARE(r.form->variants().selectedVariant(), to);
 }
 
 // Only the tails change: the entries both profiles have are the same objects before and after.
@@ -302,7 +303,7 @@ void TestVariants::countSurvivesVariantRoundTrip()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("round.rgb"));
     r.prompts.saveAnswers << path;
-    r.form->RGBSequenzspeichernunter1->trigger();
+    r.find<QAction>("RGBSequenzspeichernunter1")->trigger();
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray text = saved.readAll();
@@ -315,9 +316,9 @@ void TestVariants::hiddenRowsKeepTheirTexts()
     SequenceGridModel& grid = r.form->gridModel();
     grid.setCell(SequenceGridModel::ColTicks, 35, QStringLiteral("4000"));
     grid.setCell(SequenceGridModel::ColGreen, 37, QStringLiteral("99"));
-    r.form->variants->select(ModuleVariant::ATtiny45);
+    r.form->variants().select(ModuleVariant::ATtiny45);
     QCOMPARE(grid.rowCount(), 34);
-    r.form->variants->select(ModuleVariant::ATtiny85);
+    r.form->variants().select(ModuleVariant::ATtiny85);
     QCOMPARE(grid.rowCount(), 38);
     QCOMPARE(grid.data(grid.index(35, SequenceGridModel::ColTicks)).toString(), QStringLiteral("4000"));
     QCOMPARE(grid.data(grid.index(37, SequenceGridModel::ColGreen)).toString(), QStringLiteral("99"));
@@ -352,7 +353,7 @@ void TestVariants::clickingTheSelectedButtonChangesNothing()
     QCOMPARE(rows.count(), 0);
 
     // Selecting it from code (as loading a file does) changes nothing either.
-    r.form->variants->select(variant);
+    r.form->variants().select(variant);
     QCOMPARE(r.pins()->itemText(r.pins()->count() - 1), QStringLiteral("marker"));
     QCOMPARE(r.count()->maximum(), 10);
 }
@@ -412,9 +413,9 @@ void TestVariants::selectionOfPinFunctions()
     QFETCH(ModuleVariant, to);
     QFETCH(int, expected);
     Rig r;
-    r.form->variants->select(from);
+    r.form->variants().select(from);
     r.pins()->setCurrentIndex(selected);
-    r.form->variants->select(to);
+    r.form->variants().select(to);
     QCOMPARE(r.pins()->currentIndex(), expected);
     QCOMPARE(r.pins()->currentText(), r.pins()->itemText(expected));
 }
@@ -427,7 +428,7 @@ void TestVariants::keptSelectionsStay()
     r.modes()->setItemIndex(0);
     QSignalSpy slotSpy(r.slotList(), &QComboBox::currentIndexChanged);
     QSignalSpy modeSpy(r.modes(), &TRadioGroup::itemIndexChanged);
-    r.form->variants->select(ModuleVariant::ATtiny45MS);
+    r.form->variants().select(ModuleVariant::ATtiny45MS);
     QCOMPARE(r.slotList()->currentIndex(), 2);
     QCOMPARE(r.followList()->currentIndex(), 1);
     QCOMPARE(r.modes()->ItemIndex(), 0);
@@ -443,8 +444,8 @@ void TestVariants::switchLeavesSequenceAndHeaderAlone()
     const int tsEnd = r.find<TCSpinEdit>("TSEnd_CSpinEdit")->value();
     const int count = r.count()->value();
     const QString caption = r.form->windowTitle();
-    r.form->variants->select(ModuleVariant::ATtiny45);
-    r.form->variants->select(ModuleVariant::ATtiny45MS);
+    r.form->variants().select(ModuleVariant::ATtiny45);
+    r.form->variants().select(ModuleVariant::ATtiny45MS);
     for (int i = 0; i < StorageSteps; ++i) {
         const SequenceStep a = r.form->sequenceTable().step(i), b = before.step(i);
         QCOMPARE(a.time, b.time);
@@ -473,5 +474,5 @@ void TestVariants::nothingIsSent()
     QCOMPARE(r.hid.sent.size(), std::size_t(0));
 }
 
-QTEST_MAIN(TestVariants)
+TINTARO_REGISTER_TEST(TestVariants);
 #include "test_variants.moc"

@@ -1,6 +1,7 @@
 // The files that make Tintaro a desktop program: the udev rule, the desktop entry and the
 // AppStream data, checked as text.
 #include "app/AppIdentity.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -132,5 +133,5 @@ void TestPackagingFiles::oneApplicationIdInTheBuild()
     QVERIFY(readText(QStringLiteral("CMakeLists.txt")).contains(QStringLiteral("set(TINTARO_APP_ID ") + ApplicationId + QLatin1Char(')')));
 }
 
-QTEST_APPLESS_MAIN(TestPackagingFiles)
+TINTARO_REGISTER_TEST(TestPackagingFiles);
 #include "test_packaging_files.moc"

@@ -34,15 +34,15 @@ struct GridStep {
 struct PreviewRig : FormRig {
     explicit PreviewRig(bool show = true) : FormRig({.show = show}) {}
 
-    TWaveScreen& screen() const { return *form->preview->WaveScreen1; }
-    TRGB_LED_Balken& bar() const { return *form->preview->RGB_LED_Balken1; }
-    QSlider& track() const { return *form->preview->TrackBar1; }
-    TCSpinEdit& zoom() const { return *form->side->CSpinEdit1; }
-    QLineEdit& cursorEdit() const { return *form->side->CursorPos_Edit; }
-    QScrollBar& scroll(int channel) const { return *form->sliders->bar(channel); }
-    QCheckBox& simulationBox() const { return *form->side->CB_Simulation; }
-    QTimer& timer() const { return *form->simulation->Timer2; }
-    Playback& playback() const { return form->waveform->playback(); }
+    TWaveScreen& screen() const { return *find<TWaveScreen>("WaveScreen1"); }
+    TRGB_LED_Balken& bar() const { return *find<TRGB_LED_Balken>("RGB_LED_Balken1"); }
+    QSlider& track() const { return *find<QSlider>("TrackBar1"); }
+    TCSpinEdit& zoom() const { return *find<TCSpinEdit>("CSpinEdit1"); }
+    QLineEdit& cursorEdit() const { return *find<QLineEdit>("CursorPos_Edit"); }
+    QScrollBar& scroll(int channel) const { return *find<ChannelSliders>("SliderArea")->bar(channel); }
+    QCheckBox& simulationBox() const { return *find<QCheckBox>("CB_Simulation"); }
+    QTimer& timer() const { return *find<QTimer>("Timer2"); }
+    Playback& playback() const { return form->waveform().playback(); }
 
     // Levels the three scroll bars stand for.
     QList<int> sliderLevels() const
@@ -61,7 +61,7 @@ struct PreviewRig : FormRig {
             g.setCell(SequenceGridModel::ColGreen, row, QString::number(steps[i].green));
             g.setCell(SequenceGridModel::ColBlue, row, QString::number(steps[i].blue));
         }
-        form->sequence->BB_SequenzPruefen->click();
+        find<QPushButton>("BB_SequenzPruefen")->click();
     }
 
     // The x of the plot column that shows `tick` at the current zoom.
@@ -69,7 +69,7 @@ struct PreviewRig : FormRig {
     {
         const TWaveScreen& s = screen();
         const int span = s.width() - 1 - s.ScreenBorder().Left() - s.ScreenBorder().Right();
-        const int samples = s.ScreenGrid().VerticalLineCount() * form->preview->WaveScreen1->WaveBufferA().SamplePerDiv();
+        const int samples = s.ScreenGrid().VerticalLineCount() * screen().WaveBufferA().SamplePerDiv();
         return s.ScreenBorder().Left() + int(qint64(tick) * span / samples);
     }
 

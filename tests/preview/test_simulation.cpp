@@ -56,7 +56,7 @@ void TestPlaybackSimulation::timerAsBuilt()
     QVERIFY(!w.timer().isActive());
     QVERIFY(!w.simulationBox().isChecked());
     QCOMPARE(w.simulationBox().text(), QStringLiteral("Simulation"));
-    QCOMPARE(w.form->side->CSpinEdit2->value(), 100);
+    QCOMPARE(w.find<TCSpinEdit>("CSpinEdit2")->value(), 100);
 }
 
 void TestPlaybackSimulation::wrapsAfterTheEnd()
@@ -64,15 +64,15 @@ void TestPlaybackSimulation::wrapsAfterTheEnd()
     PreviewRig w(false);
     QCOMPARE(w.playback().PlaybackEnd, 1530u);
     w.track().setValue(1529);
-    w.form->simulation->Timer2Timer();
+    w.form->simulation().Timer2Timer();
     QCOMPARE(w.track().value(), 1530);
     QCOMPARE(w.playback().PlaybackPosition, 1530u);
-    w.form->simulation->Timer2Timer();
+    w.form->simulation().Timer2Timer();
     QCOMPARE(w.track().value(), 0);
     QCOMPARE(w.playback().PlaybackPosition, 0u);
     QCOMPARE(w.screen().ScreenCursor().PosMX(), 0);
     QCOMPARE(w.cursorEdit().text(), QStringLiteral("0"));
-    w.form->simulation->Timer2Timer();
+    w.form->simulation().Timer2Timer();
     QCOMPARE(w.track().value(), 1);
     QCOMPARE(w.screen().ScreenCursor().PosMX(), 1);
     QCOMPARE(w.cursorEdit().text(), QStringLiteral("1"));
@@ -86,7 +86,7 @@ void TestPlaybackSimulation::startsFromTheTrackBar()
     w.simulationBox().click();
     QVERIFY(w.timer().isActive());
     QCOMPARE(w.playback().PlaybackPosition, 500u);
-    w.form->simulation->Timer2Timer();
+    w.form->simulation().Timer2Timer();
     QCOMPARE(w.track().value(), 501);
     QCOMPARE(w.playback().PlaybackPosition, 501u);
     QCOMPARE(w.screen().ScreenCursor().PosMX(), 501);
@@ -100,7 +100,7 @@ void TestPlaybackSimulation::stoppingKeepsThePosition()
     PreviewRig w(false);
     w.simulationBox().setChecked(true);
     for (int i = 0; i < 3; ++i)
-        w.form->simulation->Timer2Timer();
+        w.form->simulation().Timer2Timer();
     w.simulationBox().setChecked(false);
     QVERIFY(!w.timer().isActive());
     QCOMPARE(w.playback().PlaybackPosition, 3u);
@@ -108,7 +108,7 @@ void TestPlaybackSimulation::stoppingKeepsThePosition()
     // Moving the track bar by hand sets where it goes on.
     w.track().setValue(40);
     w.simulationBox().setChecked(true);
-    w.form->simulation->Timer2Timer();
+    w.form->simulation().Timer2Timer();
     QCOMPARE(w.track().value(), 41);
 }
 
@@ -120,7 +120,7 @@ void TestPlaybackSimulation::endZeroStaysAtZero()
     QCOMPARE(w.track().maximum(), 0);
     w.simulationBox().setChecked(true);
     for (int i = 0; i < 3; ++i) {
-        w.form->simulation->Timer2Timer();
+        w.form->simulation().Timer2Timer();
         QCOMPARE(w.playback().PlaybackPosition, 0u);
         QCOMPARE(w.track().value(), 0);
     }
@@ -148,7 +148,7 @@ void TestPlaybackSimulation::othersStopIt()
     QFETCH(QString, button);
     PreviewRig w(false);
     w.simulationBox().setChecked(true);
-    w.form->simulation->Timer2Timer();
+    w.form->simulation().Timer2Timer();
     QVERIFY(w.timer().isActive());
     auto* b = w.form->findChild<TFlatButton*>(button);
     QVERIFY(b);
@@ -162,12 +162,12 @@ void TestPlaybackSimulation::othersStopIt()
 void TestPlaybackSimulation::intervalFromCSpinEdit2Only()
 {
     PreviewRig w(false);
-    TCSpinEdit* interval = w.form->side->CSpinEdit2;
+    TCSpinEdit* interval = w.find<TCSpinEdit>("CSpinEdit2");
     interval->setValue(250);
     QCOMPARE(w.timer().interval(), 250);
-    w.form->sequence->Red_Pro_CSpinEdit->setValue(50);
+    w.find<TCSpinEdit>("Red_Pro_CSpinEdit")->setValue(50);
     QCOMPARE(w.timer().interval(), 250);
-    w.form->sequence->Blue_Pro_CSpinEdit->setValue(0);
+    w.find<TCSpinEdit>("Blue_Pro_CSpinEdit")->setValue(0);
     QCOMPARE(w.timer().interval(), 250);
     // The spin edit keeps 5..1000; a running timer goes on with the new interval.
     w.simulationBox().setChecked(true);
@@ -179,7 +179,7 @@ void TestPlaybackSimulation::intervalFromCSpinEdit2Only()
     QCOMPARE(w.timer().interval(), 1000);
     // A timer interval changed behind the field's back is put right by any percentage change.
     w.timer().setInterval(77);
-    w.form->sequence->Green_Pro_CSpinEdit->setValue(10);
+    w.find<TCSpinEdit>("Green_Pro_CSpinEdit")->setValue(10);
     QCOMPARE(w.timer().interval(), 1000);
 }
 
@@ -187,24 +187,24 @@ void TestPlaybackSimulation::sendsOnlyChangedLevels()
 {
     PreviewRig w(false);
     w.attachTransmitter();
-    w.form->side->Senden_CheckBox->setChecked(true);
+    w.find<QCheckBox>("Senden_CheckBox")->setChecked(true);
     // A plateau from tick 0 to 100, then red rises by one.
     w.setSequence({{0, 10, 20, 30}, {100, 10, 20, 30}, {101, 11, 20, 30}, {65536, 0, 0, 0}});
     QVERIFY(w.hid.sent.empty());
     w.simulationBox().setChecked(true);
 
     // Tick 1 brings all three levels from 0 ("alle": addresses 28, 29, 30, toggles alternating).
-    w.form->simulation->Timer2Timer();
+    w.form->simulation().Timer2Timer();
     QCOMPARE(w.reports(), QList<SentFrame>({{false, 28, 10}, {true, 29, 20}, {false, 30, 30}}));
     w.hid.sent.clear();
     for (int tick = 2; tick <= 100; ++tick)
-        w.form->simulation->Timer2Timer();
+        w.form->simulation().Timer2Timer();
     QCOMPARE(w.track().value(), 100);
     QCOMPARE(w.reports(), QList<SentFrame>());
-    w.form->simulation->Timer2Timer();
+    w.form->simulation().Timer2Timer();
     QCOMPARE(w.reports(), QList<SentFrame>({{true, 28, 11}}));
     // The wrap to tick 0 brings red back.
-    w.form->simulation->Timer2Timer();
+    w.form->simulation().Timer2Timer();
     QCOMPARE(w.track().value(), 0);
     QCOMPARE(w.reports(), QList<SentFrame>({{true, 28, 11}, {false, 28, 10}}));
 }
@@ -215,11 +215,11 @@ void TestPlaybackSimulation::rebuildWhileRunningMovesToTheNewEnd()
     w.track().setValue(1500);
     w.simulationBox().setChecked(true);
     w.form->gridModel().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
-    w.form->sequence->BB_SequenzPruefen->click();
+    w.find<QPushButton>("BB_SequenzPruefen")->click();
     QCOMPARE(w.playback().PlaybackEnd, 1400u);
     QCOMPARE(w.playback().PlaybackPosition, 1400u);
     QVERIFY(w.timer().isActive());
-    w.form->simulation->Timer2Timer();
+    w.form->simulation().Timer2Timer();
     QCOMPARE(w.track().value(), 0);
 }
 
@@ -228,7 +228,7 @@ void TestPlaybackSimulation::rebuildWhileRunningMovesToTheNewEnd()
 void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
 {
     PreviewRig w;
-    FramePacer& pacer = *w.form->simulation->framePacer();
+    FramePacer& pacer = *w.form->simulation().framePacer();
     pacer.setFrameInterval(60 * 60 * 1000); // the frame does not end by itself during the test
     w.track().setValue(100);
     QCoreApplication::processEvents();
@@ -238,7 +238,7 @@ void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
     QList<int> ticks;
     QList<QList<int>> levels;
     for (int n = 0; n < 8; ++n) {
-        w.form->simulation->Timer2Timer();
+        w.form->simulation().Timer2Timer();
         QCoreApplication::processEvents(); // the event loop between two timer events
         ticks << w.track().value();
         levels << w.sliderLevels();
@@ -262,7 +262,7 @@ void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
     screenPaints.paints = 0; // grab() paints too
 
     // Stopping gives a held paint at once.
-    w.form->simulation->Timer2Timer();
+    w.form->simulation().Timer2Timer();
     QCoreApplication::processEvents();
     QVERIFY(pacer.paintHeld());
     w.simulationBox().setChecked(true);

@@ -27,7 +27,7 @@ QList<int> levelsAt(const PreviewRig& w, int count, int tick)
 
 int count(const PreviewRig& w)
 {
-    return w.form->editor->Count_CSpinEdit->value();
+    return w.find<TCSpinEdit>("Count_CSpinEdit")->value();
 }
 
 // Every entry of the bar and every sample of the traces against LevelAtTick of the table.
@@ -179,7 +179,7 @@ void TestWaveformPreview::samples()
     QFETCH(QList<int>, tail);
     PreviewRig w(false);
     QList<std::pair<int, int>> requests;
-    connect(w.form->checker, &SequenceChecker::previewRequested, [&](int c, int e) { requests << std::pair(c, e); });
+    connect(&w.form->checker(), &SequenceChecker::previewRequested, [&](int c, int e) { requests << std::pair(c, e); });
     w.setSequence(steps);
     QCOMPARE(w.prompts.errors, QStringList());
     QCOMPARE(requests.size(), 1);
@@ -197,7 +197,7 @@ void TestWaveformPreview::levelsKeptAsTheBarKeepsThem()
     // as the bar stores it, and the trace shows the same.
     PreviewRig w(false);
     w.form->sequenceTable().setLevel(6, Red, 300);
-    w.form->waveform->RebuildPreview(7, 1530);
+    w.form->waveform().RebuildPreview(7, 1530);
     QCOMPARE(w.bar().GetBufferR(1530), 44);
     QCOMPARE(w.screen().WaveBufferA().GetBuffer(1530), 44.0);
     QCOMPARE(w.screen().WaveBufferA().GetBuffer(65535), 44.0);
@@ -225,7 +225,7 @@ void TestWaveformPreview::zoom()
     QFETCH(int, view);
     PreviewRig w(false);
     w.setSequence({{0, 1, 2, 3}, {tsEnd, 4, 5, 6}, {65536, 0, 0, 0}});
-    QCOMPARE(w.form->editor->TSEnd_CSpinEdit->value(), tsEnd);
+    QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), tsEnd);
     QCOMPARE(w.zoom().value(), zoom);
     QCOMPARE(w.track().maximum(), tsEnd);
     QCOMPARE(w.track().tickInterval(), applied);
@@ -255,9 +255,9 @@ void TestWaveformPreview::trackBarMovesCursorAndChannels()
     // Between green (255) and cyan (510): blue has risen by 45.
     QCOMPARE(w.sliderLevels(), QList<int>({0, 255, 45}));
     // The scroll bars' own handlers ran: value fields and LED.
-    QCOMPARE(w.form->normal->Green_Edit->text(), QStringLiteral("255"));
-    QCOMPARE(w.form->normal->Blue_Edit->text(), QStringLiteral("45"));
-    QCOMPARE(w.form->side->RGB_LED->LEDColor(), QColor(0, 255, 45));
+    QCOMPARE(w.find<QLineEdit>("Green_Edit")->text(), QStringLiteral("255"));
+    QCOMPARE(w.find<QLineEdit>("Blue_Edit")->text(), QStringLiteral("45"));
+    QCOMPARE(w.find<TRGB_LED>("RGB_LED")->LEDColor(), QColor(0, 255, 45));
     QCOMPARE(w.screen().ScreenCursor().BufferC_X(), 45.0);
 }
 
@@ -266,7 +266,7 @@ void TestWaveformPreview::dragPastTheEndComesBack()
     PreviewRig w;
     // TS_End 1521 at zoom 153: the screen shows ticks up to 1530.
     w.form->gridModel().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1521"));
-    w.form->sequence->BB_SequenzPruefen->click();
+    w.find<QPushButton>("BB_SequenzPruefen")->click();
     QCOMPARE(w.zoom().value(), 153);
     QCOMPARE(w.track().maximum(), 1521);
 
@@ -319,7 +319,7 @@ void TestWaveformPreview::loweringTheEndMovesEverythingToIt()
     w.track().setValue(1500);
     verifyOnTick(w, 1500);
     w.form->gridModel().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
-    w.form->sequence->BB_SequenzPruefen->click();
+    w.find<QPushButton>("BB_SequenzPruefen")->click();
     QCOMPARE(w.track().maximum(), 1400);
     QCOMPARE(w.playback().PlaybackEnd, 1400u);
     verifyOnTick(w, 1400);
@@ -347,11 +347,11 @@ void TestWaveformPreview::resizeWhileRedrawsAreHeldMeetsANewBackground()
         });
     }
     const QSize before = s.size();
-    PreviewArea& area = *w.form->preview;
+    PreviewArea& area = *w.find<PreviewArea>("PreviewArea");
     area.resize(area.width() + 200, area.height());
     QCOMPARE(s.size(), before + QSize(200, 0)); // resized, not yet painted
     w.form->gridModel().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
-    w.form->sequence->BB_SequenzPruefen->click();
+    w.find<QPushButton>("BB_SequenzPruefen")->click();
     QVERIFY(framesSeen > 0); // a bar moved after the resized screen was painted
     QCOMPARE(mismatches, QList<QSize>());
     verifyOnTick(w, 1400);
@@ -363,9 +363,9 @@ void TestWaveformPreview::rebuildKeepsCursorMarkerAndTrace()
 {
     PreviewRig w(false);
     w.track().setValue(600);
-    w.form->waveform->ShowStepMarker(SequenceGridModel::ColGreen, 2);
-    w.form->normal->CB_MarkerEnabled->setChecked(true);
-    w.form->sequence->BB_SequenzPruefen->click();
+    w.form->waveform().ShowStepMarker(SequenceGridModel::ColGreen, 2);
+    w.find<QCheckBox>("CB_MarkerEnabled")->setChecked(true);
+    w.find<QPushButton>("BB_SequenzPruefen")->click();
     const TScreenCursor& c = w.screen().ScreenCursor();
     QCOMPARE(c.PosMX(), 600);
     QCOMPARE(c.PosX(), 255);
@@ -377,7 +377,7 @@ void TestWaveformPreview::rebuildKeepsCursorMarkerAndTrace()
 void TestWaveformPreview::markerSwitch()
 {
     PreviewRig w(false);
-    QCheckBox* box = w.form->normal->CB_MarkerEnabled;
+    QCheckBox* box = w.find<QCheckBox>("CB_MarkerEnabled");
     QCOMPARE(box->text(), QStringLiteral("Marker sichtbar"));
     QVERIFY(!box->isChecked());
     QCOMPARE(w.screen().ScreenCursor().MarkerEnabled(), false);
@@ -392,7 +392,7 @@ void TestWaveformPreview::markerBeforeAnyCell()
     PreviewRig w;
     const QPoint centre = markerCentre(w, w.screen().WaveBufferA(), 0);
     QVERIFY(w.screen().frame().pixel(centre) != qRgb(128, 128, 128));
-    w.form->normal->CB_MarkerEnabled->click();
+    w.find<QCheckBox>("CB_MarkerEnabled")->click();
     const TScreenCursor& c = w.screen().ScreenCursor();
     QCOMPARE(c.WaveBufferNumber(), 1);
     QCOMPARE(c.ValueY(), 0);
@@ -419,7 +419,7 @@ void TestWaveformPreview::cellPutsMarkerOnItsTrace()
     QFETCH(int, trace);
     QFETCH(int, tick);
     PreviewRig w;
-    w.form->normal->CB_MarkerEnabled->setChecked(true);
+    w.find<QCheckBox>("CB_MarkerEnabled")->setChecked(true);
     clickCell(w, column, row);
     QCOMPARE(w.prompts.errors, QStringList());
     const TScreenCursor& c = w.screen().ScreenCursor();
@@ -437,10 +437,10 @@ void TestWaveformPreview::cellPutsMarkerOnItsTrace()
 void TestWaveformPreview::unreadableTickCellPutsMarkerAtZero()
 {
     PreviewRig w(false);
-    w.form->waveform->ShowStepMarker(SequenceGridModel::ColBlue, 4);
+    w.form->waveform().ShowStepMarker(SequenceGridModel::ColBlue, 4);
     QCOMPARE(w.screen().ScreenCursor().PosX(), 765);
     w.form->gridModel().setCell(SequenceGridModel::ColTicks, 4, QStringLiteral("7x"));
-    w.form->waveform->ShowStepMarker(SequenceGridModel::ColBlue, 4);
+    w.form->waveform().ShowStepMarker(SequenceGridModel::ColBlue, 4);
     QCOMPARE(w.screen().ScreenCursor().PosX(), 0);
     QCOMPARE(w.screen().ScreenCursor().WaveBufferNumber(), 3);
 }

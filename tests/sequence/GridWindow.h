@@ -32,9 +32,9 @@ struct Window : FormRig {
 
     Window()
     {
-        editor = form->editor;
+        editor = find<SequenceEditor>("SequenceEditorArea");
         view = form->findChild<SequenceGridView*>(QStringLiteral("Sequenz_StringGrid"));
-        editor->ShowStepMarker = [this](int col, int row) { markers << qMakePair(col, row); };
+        QObject::connect(editor, &SequenceEditor::ShowStepMarker, [this](int col, int row) { markers << qMakePair(col, row); });
         show();
     }
     SequenceGridModel& grid() { return form->gridModel(); }

@@ -4,6 +4,7 @@
 #include "sequence/SequenceEditor.h"
 #include "tests/sequence/CheckMessages.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 
@@ -60,7 +61,7 @@ void TestCheckWindow::startUp()
 void TestCheckWindow::buttonRunsTheCheck()
 {
     FormRig w({.transmitter = true});
-    QSignalSpy preview(w.form->checker, &SequenceChecker::previewRequested);
+    QSignalSpy preview(&w.form->checker(), &SequenceChecker::previewRequested);
     w.form->sequenceTable().setStep(3, {9, 9, 9, 9});  // the check rebuilds the table from the grid
     w.find<TFlatButton>("BB_SequenzPruefen")->setText(QStringLiteral("x"));
     click(w);
@@ -126,7 +127,7 @@ void TestCheckWindow::cases()
     QFETCH(int, previewCount);
 
     FormRig w({.transmitter = true});
-    QSignalSpy preview(w.form->checker, &SequenceChecker::previewRequested);
+    QSignalSpy preview(&w.form->checker(), &SequenceChecker::previewRequested);
     setCells(w, edits);
     click(w);
 
@@ -165,7 +166,7 @@ void TestCheckWindow::levelReportedAgainAtEveryCheck()
 void TestCheckWindow::emptiedTickCell()
 {
     FormRig w({.transmitter = true});
-    QSignalSpy preview(w.form->checker, &SequenceChecker::previewRequested);
+    QSignalSpy preview(&w.form->checker(), &SequenceChecker::previewRequested);
     setCells(w, {"3,2,7", "1,4,", "3,5,9"});
     click(w);
     QCOMPARE(w.prompts.exceptions, QStringList{QStringLiteral("'' ist kein gültiger Integerwert")});
@@ -186,5 +187,5 @@ void TestCheckWindow::emptiedTickCell()
     QCOMPARE(preview.count(), 1);
 }
 
-QTEST_MAIN(TestCheckWindow)
+TINTARO_REGISTER_TEST(TestCheckWindow);
 #include "test_check_window.moc"

@@ -2,6 +2,7 @@
 // clock-time column and Speed, typing into cells with the check's corrections, the key
 // filter and pasted text.
 #include "tests/sequence/GridWindow.h"
+#include "tests/support/TestRegistry.h"
 
 using namespace gridtest;
 
@@ -345,5 +346,5 @@ void TestGridEditor::pastedTextIsReadSoundly()
     QCOMPARE(w.form->sequenceTable().step(1).red, 0);
 }
 
-QTEST_MAIN(TestGridEditor)
+TINTARO_REGISTER_TEST(TestGridEditor);
 #include "test_grid_editor.moc"

@@ -4,6 +4,7 @@
 #include "sequence/SequenceGridModel.h"
 #include "sequence/SequenceTable.h"
 #include "sequence/TimeColumn.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QTest>
 
@@ -533,5 +534,5 @@ void TestGridLogic::cellLooks()
     QVERIFY(gridrules::cellLook(g.grid, RedCol, 3).grayText);
 }
 
-QTEST_GUILESS_MAIN(TestGridLogic)
+TINTARO_REGISTER_TEST(TestGridLogic);
 #include "test_grid_logic.moc"

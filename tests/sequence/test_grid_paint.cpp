@@ -5,6 +5,7 @@
 #include "sequence/SequenceGridView.h"
 #include "sequence/SequenceTable.h"
 #include "sequence/TimeColumn.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QComboBox>
 #include <QPainter>
@@ -190,5 +191,5 @@ void TestGridPaint::comboItems()
     }
 }
 
-QTEST_MAIN(TestGridPaint)
+TINTARO_REGISTER_TEST(TestGridPaint);
 #include "test_grid_paint.moc"

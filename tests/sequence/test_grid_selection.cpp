@@ -1,6 +1,7 @@
 // The sequence grid in the whole main window: what selecting a cell does (the cell editor,
 // the time dialog through the scripted prompts, the step marker) and the rotation buttons.
 #include "tests/sequence/GridWindow.h"
+#include "tests/support/TestRegistry.h"
 
 using namespace gridtest;
 
@@ -276,5 +277,5 @@ void TestGridSelection::rotationWithTheEndMarkInRowOne()
     QCOMPARE(w.form->sequenceTable().step(0).time, 65536);
 }
 
-QTEST_MAIN(TestGridSelection)
+TINTARO_REGISTER_TEST(TestGridSelection);
 #include "test_grid_selection.moc"

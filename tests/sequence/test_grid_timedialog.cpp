@@ -2,6 +2,7 @@
 // opened window-modally with open() (which does not block) or, for editTime(), closed by
 // a queued button press, so no test waits on it.
 #include "sequence/TimeDialog.h"
+#include "tests/support/TestRegistry.h"
 #include "widgets/SpinEdit.h"
 
 #include <QLabel>
@@ -241,5 +242,5 @@ void TestGridTimeDialog::centredOnTheMainWindow()
              qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(centre.x()).arg(centre.y()).arg(owner.frameGeometry().center().x()).arg(owner.frameGeometry().center().y())));
 }
 
-QTEST_MAIN(TestGridTimeDialog)
+TINTARO_REGISTER_TEST(TestGridTimeDialog);
 #include "test_grid_timedialog.moc"

@@ -1,4 +1,5 @@
 #include "sequence/Ini.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QTest>
 
@@ -305,5 +306,5 @@ void TestIni::manyLinesOfOneLineBreakKind()
     QVERIFY(ini.toBytes().endsWith("k199999=199999" + lineEnd + "new=1" + lineEnd));
 }
 
-QTEST_GUILESS_MAIN(TestIni)
+TINTARO_REGISTER_TEST(TestIni);
 #include "test_ini.moc"

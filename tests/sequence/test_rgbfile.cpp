@@ -1,4 +1,5 @@
 #include "sequence/RgbFile.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -325,5 +326,5 @@ void TestRgbFile::hugeFiles()
     QCOMPARE(QFileInfo(path).size(), size);
 }
 
-QTEST_GUILESS_MAIN(TestRgbFile)
+TINTARO_REGISTER_TEST(TestRgbFile);
 #include "test_rgbfile.moc"

@@ -3,6 +3,7 @@
 // event pumping between the steps, and the window being closed in the middle.
 #include "sequence/SequenceEditor.h"
 #include "tests/support/FormRig.h"
+#include "tests/support/TestRegistry.h"
 #include "transmitter/HidDeviceController.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
@@ -321,7 +322,7 @@ void TestUpload::thirtyThreeSteps()
 {
     FormRig w({.transmitter = true});
     workedExample(w);
-    w.form->setMaxSteps(33);
+    w.form->gridModel().setVisibleSteps(33);
     w.find<TCSpinEdit>("CSE_PlayMode")->setValue(3);
     w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(1);       // "Sequenz 2"
     w.find<QComboBox>("CB_SequenzFolgeProgNummer")->setCurrentIndex(1);  // "Feste Farbe"
@@ -408,7 +409,7 @@ void TestUpload::framesNeverSentAreReported()
     QFETCH(QString, status);
     FormRig w({.transmitter = transmitter});
     workedExample(w);
-    w.form->setMaxSteps(steps);
+    w.form->gridModel().setVisibleSteps(steps);
     const QString id = transmitter ? w.hid.enumerate().front().identity : QString();
     w.onPump = [&](int n) {
         if (n == failFrom)
@@ -439,16 +440,16 @@ void TestUpload::transmitterAwayInTheMiddle()
     FormRig w({.discovery = true});
     workedExample(w);
     QString id = w.hid.plugTransmitter();
-    w.form->HidCtl->DeviceChangeNotification();
+    w.state->hidController->DeviceChangeNotification();
     QVERIFY(w.form->transmitter().device());
     w.onPump = [&](int n) {
         if (n == 3) {
             w.hid.unplug(id);
-            w.form->HidCtl->DeviceChangeNotification();
+            w.state->hidController->DeviceChangeNotification();
             QVERIFY(!w.form->transmitter().device());
         } else if (n == 6) {
             id = w.hid.plugTransmitter();
-            w.form->HidCtl->DeviceChangeNotification();
+            w.state->hidController->DeviceChangeNotification();
             QVERIFY(w.form->transmitter().device());
         }
     };
@@ -506,11 +507,11 @@ void TestUpload::maxStepsReadOnce()
     QFETCH(int, frameCount);
     FormRig w({.transmitter = true});
     workedExample(w);
-    w.form->setMaxSteps(atStart);
+    w.form->gridModel().setVisibleSteps(atStart);
     // A variant switch (or a file that brings one) while the upload lets events through.
     w.onPump = [&](int n) {
         if (n == 2)
-            w.form->setMaxSteps(duringUpload);
+            w.form->gridModel().setVisibleSteps(duringUpload);
     };
     upload(w);
     QList<SentFrame> frames;
@@ -652,5 +653,5 @@ void TestUpload::windowDestroyedDuringUpload()
     QCOMPARE(int(w.hid.sent.size()), reportsAtEnd);
 }
 
-QTEST_MAIN(TestUpload)
+TINTARO_REGISTER_TEST(TestUpload);
 #include "test_upload.moc"

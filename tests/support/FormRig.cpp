@@ -5,22 +5,24 @@
 
 FormRig::FormRig(FormRigOptions options)
 {
-    FormServices s;
-    s.prompts = &prompts;
     if (options.discovery)
-        s.hid = &hid;
-    s.pause = [this](int ms) {
+        state = std::make_unique<ProgramState>(&hid, &watcher);
+    else
+        state = std::make_unique<ProgramState>();
+    state->transmitter.setPause([this](int ms) {
         pauses << ms;
         if (onPause)
             onPause();
-    };
+    });
+    FormServices s;
+    s.prompts = &prompts;
     s.processEvents = [this] {
         ++pumps;
         if (onPump)
             onPump(pumps);
     };
     s.exitProcess = [this](int code) { exits << code; };
-    form = std::make_unique<TForm1>(s);
+    form = std::make_unique<TForm1>(*state, s);
     if (options.transmitter)
         attachTransmitter();
     if (options.show)

@@ -3,10 +3,13 @@
 // The whole main window as the tests drive it: scripted prompts, the fake HID layer, pauses
 // of paced sends and event pumps of uploads recorded instead of run, "Beenden" recorded
 // instead of ending the process.
+#include "app/ProgramState.h"
 #include "app/TForm1.h"
 #include "tests/support/FakeHidBackend.h"
+#include "tests/support/FindControl.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/SentFrame.h"
+#include "transmitter/DeviceWatcher.h"
 #include "transmitter/HidDevice.h"
 
 #include <QList>
@@ -23,9 +26,16 @@ struct FormRigOptions {
     bool show = false;         // shown, and exposed before the test goes on
 };
 
+// A watcher whose hot-plug events the test raises by hand: plugEvent().
+class FakeDeviceWatcher : public DeviceWatcher {
+public:
+    void plugEvent() { emit devicesChanged(); }
+};
+
 struct FormRig {
     ScriptedPrompts prompts;
     FakeHidBackend hid;
+    FakeDeviceWatcher watcher;
     std::unique_ptr<THidDevice> device;
     QList<int> pauses;  // every pause of a paced send in ms; none is slept
     QList<int> exits;   // the exit codes asked for; the process goes on
@@ -34,6 +44,8 @@ struct FormRig {
     std::function<void(int)> onPump;
     // Runs inside every pause of a paced send.
     std::function<void()> onPause;
+    // The window borrows the state, so the state is built first and goes last.
+    std::unique_ptr<ProgramState> state;
     std::unique_ptr<TForm1> form;
 
     explicit FormRig(FormRigOptions options = {});
@@ -50,10 +62,7 @@ struct FormRig {
     template <typename T>
     T* find(const char* name) const
     {
-        T* child = form->findChild<T*>(QString::fromLatin1(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
+        return findControl<T>(*form, name);
     }
 
     // Every report sent so far, decoded; each must be a well-formed 16-bit frame report.

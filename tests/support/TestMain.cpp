@@ -15,6 +15,9 @@ using Application = QCoreApplication;
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
+#ifdef TINTARO_TEST_WIDGETS
+    app.setAttribute(Qt::AA_Use96Dpi, true);  // as QTEST_MAIN does: sizes do not follow the screen
+#endif
     const char* only = nullptr;
     if (argc > 1 && argv[1][0] != '-') {
         only = argv[1];

@@ -6,8 +6,9 @@
 #include <memory>
 #include <vector>
 
-// The test classes of a program with several of them register themselves; the common main
-// (tests/support/TestMain.cpp) runs them in turn.
+// Every test program has the same shape: its test classes register themselves with
+// TINTARO_REGISTER_TEST and the common main (tests/support/TestMain.cpp) runs them in turn under
+// the application object that tintaro_test's APPLICATION names.
 namespace testregistry {
 
 using Factory = std::function<std::unique_ptr<QObject>()>;

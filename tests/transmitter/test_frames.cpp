@@ -1,4 +1,5 @@
 #include "tests/support/FakeHidBackend.h"
+#include "tests/support/TestRegistry.h"
 #include "transmitter/Frames.h"
 #include "transmitter/HidDevice.h"
 #include "transmitter/Transmitter.h"
@@ -259,5 +260,5 @@ void TestFrames::sendsTellWhetherTheTransmitterTookThem()
     QVERIFY(!rig.transmitter.SendPaced16BitFrame(false, 1, 2));
 }
 
-QTEST_GUILESS_MAIN(TestFrames)
+TINTARO_REGISTER_TEST(TestFrames);
 #include "test_frames.moc"

@@ -4,7 +4,9 @@
 #include "HexReports.h"
 #include "VirtualTransmitter.h"
 
+#include "app/ProgramState.h"
 #include "app/TForm1.h"
+#include "tests/support/FindControl.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "transmitter/HidapiBackend.h"
 #include "transmitter/UdevWatcher.h"
@@ -52,16 +54,14 @@ private:
     template <typename T>
     T* control(const char* name)
     {
-        T* found = m_form->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("control %s missing", name);
-        return found;
+        return findControl<T>(*m_form, name);
     }
     void click(const char* name) { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
 
     std::unique_ptr<HidapiBackend> m_backend;
     std::unique_ptr<UdevWatcher> m_watcher;
     ScriptedPrompts m_prompts;
+    std::unique_ptr<ProgramState> m_state;
     std::unique_ptr<TForm1> m_form;
     std::vector<int> m_pauses;
     VirtualTransmitter m_device;
@@ -74,12 +74,11 @@ void TestVmWindow::initTestCase()
     m_backend = std::make_unique<HidapiBackend>();
     m_watcher = std::make_unique<UdevWatcher>(QStringLiteral("kernel"));
     QVERIFY(m_watcher->monitoring());
+    m_state = std::make_unique<ProgramState>(m_backend.get(), m_watcher.get());
+    m_state->transmitter.setPause([this](int ms) { m_pauses.push_back(ms); });
     FormServices services;
     services.prompts = &m_prompts;
-    services.hid = m_backend.get();
-    services.deviceWatcher = m_watcher.get();
-    services.pause = [this](int ms) { m_pauses.push_back(ms); };
-    m_form = std::make_unique<TForm1>(services);
+    m_form = std::make_unique<TForm1>(*m_state, services);
     m_label = control<QLabel>("Geraet_Label");
     m_errorEdit = control<QLineEdit>("Error_Edit");
     m_form->show();
@@ -178,6 +177,7 @@ void TestVmWindow::unplugAndReplug()
 void TestVmWindow::cleanupTestCase()
 {
     m_form.reset();
+    m_state.reset();
     m_watcher.reset();
     m_backend.reset();
 }

@@ -1,3 +1,4 @@
+#include "tests/support/TestRegistry.h"
 #include "widgets/SpinEdit.h"
 
 #include <QLineEdit>
@@ -129,5 +130,5 @@ void TestSpinEdit::rangeChangeKeepsTheHeldText()
     QCOMPARE(spin.value(), 33);
 }
 
-QTEST_MAIN(TestSpinEdit)
+TINTARO_REGISTER_TEST(TestSpinEdit);
 #include "test_spinedit.moc"

@@ -248,4 +248,4 @@ void TestRgbLed::barPaintRedrawsAfterAResize()
 
 TINTARO_REGISTER_TEST(TestRgbLed);
 
-#include "test_RgbLed.moc"
+#include "test_rgbled.moc"

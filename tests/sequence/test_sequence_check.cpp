@@ -1,6 +1,7 @@
 // The check that accepts the grid into the table, and the decimal reading of grid cells.
 #include "sequence/SequenceCheck.h"
 #include "tests/sequence/CheckMessages.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QTest>
 
@@ -402,5 +403,5 @@ void TestSequenceCheck::texts()
                                                         "Wertebereichs (0..255)"));
 }
 
-QTEST_APPLESS_MAIN(TestSequenceCheck)
-#include "TestSequenceCheck.moc"
+TINTARO_REGISTER_TEST(TestSequenceCheck);
+#include "test_sequence_check.moc"

@@ -182,4 +182,4 @@ void TestHidapiBackend::realHidrawDevices()
 }
 
 TINTARO_REGISTER_TEST(TestHidapiBackend);
-#include "tst_hidapibackend.moc"
+#include "test_hidapibackend.moc"

@@ -104,7 +104,7 @@ void TestChannelValues::liveSend()
     QFETCH(int, address);
     QFETCH(int, data);
     FormRig rig({.transmitter = true});
-    rig.form->RG_Geraeteadresse->setItemIndex(module);
+    rig.find<TRadioGroup>("RG_Geraeteadresse")->setItemIndex(module);
     rig.find<TCSpinEdit>(Percentages[channel])->setValue(percent);
     rig.find<QCheckBox>("Senden_CheckBox")->setChecked(true);
     auto* eToggle = rig.find<QCheckBox>("E_Toggle_CheckBox");
@@ -153,7 +153,7 @@ void TestChannelValues::sendRgbValues()
     FormRig rig({.transmitter = true});
     auto* button = rig.find<TFlatButton>("BB_RC5_extended");
     QCOMPARE(button->text(), QStringLiteral("Sende RGB-Werte"));
-    rig.form->RG_Geraeteadresse->setItemIndex(2);
+    rig.find<TRadioGroup>("RG_Geraeteadresse")->setItemIndex(2);
     rig.find<QScrollBar>("ScrollBar_Red")->setValue(0);
     rig.find<QScrollBar>("ScrollBar_Green")->setValue(155);
     rig.find<TCSpinEdit>("Green_Pro_CSpinEdit")->setValue(50);
@@ -190,7 +190,7 @@ void TestChannelValues::freeFrame()
     FormRig rig({.transmitter = true});
     auto* button = rig.find<TFlatButton>("BT_RC5_16B_senden");
     QCOMPARE(button->text(), QStringLiteral("Send RC5 (16Bit-Mode)"));
-    rig.form->RG_Geraeteadresse->setItemIndex(module);
+    rig.find<TRadioGroup>("RG_Geraeteadresse")->setItemIndex(module);
     rig.find<TCSpinEdit>("E_ADR_CSpinEdit")->setValue(channel);
     rig.find<TCSpinEdit>("E_DAT_CSpinEdit")->setValue(data);
     auto* eToggle = rig.find<QCheckBox>("E_Toggle_CheckBox");
@@ -223,4 +223,4 @@ void TestChannelValues::noTransmitter()
 }
 
 TINTARO_REGISTER_TEST(TestChannelValues);
-#include "tst_channelvalues.moc"
+#include "test_channelvalues.moc"

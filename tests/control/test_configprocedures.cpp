@@ -152,7 +152,7 @@ void TestConfigProcedures::buttons()
     FormRig rig({.transmitter = true});
     rig.find<TCSpinEdit>("CSE_Repeat")->setValue(Repeats);
     rig.find<TCSpinEdit>("CSE_Delay")->setValue(DelayMs);
-    rig.form->RG_Geraeteadresse->setItemIndex(module);
+    rig.find<TRadioGroup>("RG_Geraeteadresse")->setItemIndex(module);
     auto* b = rig.form->findChild<TFlatButton*>(button);
     QVERIFY(b);
     ConfigProcedurePanel* panel = panelOf(b);
@@ -171,9 +171,9 @@ void TestConfigProcedures::buttons()
     QCOMPARE(rig.pauses, QList<int>(frames.size(), DelayMs));
     QCOMPARE(inMode(*panel), step != 3);
     QCOMPARE(simulation->isChecked(), step != 1);
-    QCOMPARE(rig.form->RG_Geraeteadresse->ItemIndex(), selectedAfter);
+    QCOMPARE(rig.find<TRadioGroup>("RG_Geraeteadresse")->ItemIndex(), selectedAfter);
     // The procedures are independent of one another.
-    for (ConfigProcedurePanel* other : rig.form->procedures)
+    for (ConfigProcedurePanel* other : rig.form->findChildren<ConfigProcedurePanel*>())
         if (other != panel)
             QVERIFY2(!inMode(*other), qPrintable(other->objectName()));
 }
@@ -182,7 +182,7 @@ void TestConfigProcedures::buttons()
 void TestConfigProcedures::addressMovesModuleSelection()
 {
     FormRig rig({.transmitter = true});
-    rig.form->RG_Geraeteadresse->setItemIndex(0);
+    rig.find<TRadioGroup>("RG_Geraeteadresse")->setItemIndex(0);
     rig.find<TFlatButton>("BB_Adresse")->click();
     QCOMPARE(rig.sent(), expected(0, {{true, 3, 3}}, 2));
     rig.forget();
@@ -190,7 +190,7 @@ void TestConfigProcedures::addressMovesModuleSelection()
     rig.find<TCSpinEdit>("CSE_Adr")->setValue(4);
     rig.find<TFlatButton>("BB_Adr_Setzen")->click();
     QCOMPARE(rig.sent(), expected(0, {{true, 0, 4}}, 2));
-    QCOMPARE(rig.form->RG_Geraeteadresse->ItemIndex(), 4);
+    QCOMPARE(rig.find<TRadioGroup>("RG_Geraeteadresse")->ItemIndex(), 4);
     QCOMPARE(rig.form->moduleIndex(), 4);
     rig.forget();
 
@@ -291,7 +291,7 @@ void TestConfigProcedures::cancelAfterTransfer()
     rig.find<TFlatButton>("BB_Adr_Abbruch")->click();
     QVERIFY(!inMode(*panel));
     QCOMPARE(rig.sent(), expected(6, {{true, 2, 0}}, 2));
-    QCOMPARE(rig.form->RG_Geraeteadresse->ItemIndex(), 6);
+    QCOMPARE(rig.find<TRadioGroup>("RG_Geraeteadresse")->ItemIndex(), 6);
     QCOMPARE(rig.find<TCSpinEdit>("CSE_Adr")->value(), 6);
 }
 
@@ -321,4 +321,4 @@ void TestConfigProcedures::noTransmitter()
 }
 
 TINTARO_REGISTER_TEST(TestConfigProcedures);
-#include "tst_configprocedures.moc"
+#include "test_configprocedures.moc"

@@ -558,4 +558,4 @@ void TestWaveScreen::demoContent()
 
 TINTARO_REGISTER_TEST(TestWaveScreen);
 
-#include "test_WaveScreen.moc"
+#include "test_wavescreen.moc"

@@ -150,4 +150,4 @@ void TestReportDescriptor::randomBytesAreSafe()
 }
 
 TINTARO_REGISTER_TEST(TestReportDescriptor);
-#include "tst_reportdescriptor.moc"
+#include "test_reportdescriptor.moc"

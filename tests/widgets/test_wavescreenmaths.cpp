@@ -297,4 +297,4 @@ void TestWaveScreenMaths::bufferPosition()
     QCOMPARE(BufferPosition(PlotGeometryOf(QSize(10, 10), 0, 0, 5, 4), x, 3000, size), 0);
 }
 
-#include "test_WaveScreenMaths.moc"
+#include "test_wavescreenmaths.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sequence/ClockTime.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,13 +12,6 @@ struct FileDialogRequest {
     QStringList filters;      // e.g. "RGB-Sequenz (*.rgb)", "Alle Dateien (*.*)"
     QString defaultSuffix;    // appended to a name typed without extension
     bool mustExist = false;   // open dialogs: folder and file must exist
-};
-
-// Minutes, seconds and milliseconds of the time dialog.
-struct ClockTime {
-    int minutes = 0;
-    int seconds = 0;
-    int milliseconds = 0;
 };
 
 class Prompts {

@@ -192,4 +192,4 @@ void TestKeypad::noTransmitter()
 }
 
 TINTARO_REGISTER_TEST(TestKeypad);
-#include "tst_keypad.moc"
+#include "test_keypad.moc"

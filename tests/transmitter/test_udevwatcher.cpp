@@ -1,7 +1,10 @@
 #include "tests/support/TestRegistry.h"
+#include "transmitter/HidLog.h"
 #include "transmitter/UdevWatcher.h"
 
 #include <QFile>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTest>
@@ -12,6 +15,7 @@ class TestUdevWatcher : public QObject {
 private slots:
     void burstOfEventsGivesOneChange();
     void fallsBackToPolling();
+    void logsTheFallbackOnlyWhenAsked();
     void kernelMonitor();
     void udevMonitorNeedsUdevd();
 };
@@ -45,6 +49,17 @@ void TestUdevWatcher::fallsBackToPolling()
     QTRY_VERIFY(spy.count() >= 2);
 }
 
+// The HID log is off unless QT_LOGGING_RULES (or a filter rule) turns tintaro.hid.debug on.
+void TestUdevWatcher::logsTheFallbackOnlyWhenAsked()
+{
+    QVERIFY(!lcHid().isDebugEnabled());
+    QLoggingCategory::setFilterRules(QStringLiteral("tintaro.hid.debug=true"));
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    QTest::ignoreMessage(QtDebugMsg, "no no such source monitor on hidraw: polling every 1000 ms");
+    UdevWatcher watcher(QStringLiteral("no such source"));
+    QVERIFY(!watcher.monitoring());
+}
+
 void TestUdevWatcher::kernelMonitor()
 {
     UdevWatcher watcher(QStringLiteral("kernel"));
@@ -66,4 +81,4 @@ void TestUdevWatcher::udevMonitorNeedsUdevd()
 }
 
 TINTARO_REGISTER_TEST(TestUdevWatcher);
-#include "tst_udevwatcher.moc"
+#include "test_udevwatcher.moc"

@@ -291,4 +291,4 @@ void TestTransmitterDiscovery::sendStatus()
 }
 
 TINTARO_REGISTER_TEST(TestTransmitterDiscovery);
-#include "tst_transmitterdiscovery.moc"
+#include "test_transmitterdiscovery.moc"

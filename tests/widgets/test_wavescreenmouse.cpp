@@ -281,4 +281,4 @@ void TestWaveScreenMouse::repaintRefreshesTheCursorValues()
 
 TINTARO_REGISTER_TEST(TestWaveScreenMouse);
 
-#include "test_WaveScreenMouse.moc"
+#include "test_wavescreenmouse.moc"

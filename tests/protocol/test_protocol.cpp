@@ -3,6 +3,7 @@
 #include "protocol/ModeCommands.h"
 #include "protocol/Upload.h"
 #include "tests/protocol/UploadStream.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QTest>
 
@@ -436,5 +437,5 @@ void TestProtocol::commitFrames()
     QCOMPARE(checksumFrame(33, 7), F(1, 1, 7));
 }
 
-QTEST_APPLESS_MAIN(TestProtocol)
-#include "TestProtocol.moc"
+TINTARO_REGISTER_TEST(TestProtocol);
+#include "test_protocol.moc"

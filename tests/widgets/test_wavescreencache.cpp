@@ -220,4 +220,4 @@ void TestWaveScreenCache::cachedFramesEqualFullRebuilds()
     QVERIFY(changes > 150); // the run changes the picture often
 }
 
-#include "test_WaveScreenCache.moc"
+#include "test_wavescreencache.moc"

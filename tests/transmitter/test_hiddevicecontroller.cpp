@@ -241,4 +241,4 @@ void TestHidDeviceController::duplicateIdentityInOneEnumeration()
 }
 
 TINTARO_REGISTER_TEST(TestHidDeviceController);
-#include "tst_hiddevicecontroller.moc"
+#include "test_hiddevicecontroller.moc"

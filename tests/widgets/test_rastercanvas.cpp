@@ -240,4 +240,4 @@ void TestRasterCanvas::circleAtTheCornerIsClipped()
 
 TINTARO_REGISTER_TEST(TestRasterCanvas);
 
-#include "test_RasterCanvas.moc"
+#include "test_rastercanvas.moc"

@@ -59,7 +59,7 @@ void TestModeAndReset::setMode()
     QFETCH(int, address);
     QFETCH(int, data);
     FormRig rig({.transmitter = true});
-    rig.form->RG_Geraeteadresse->setItemIndex(module);
+    rig.find<TRadioGroup>("RG_Geraeteadresse")->setItemIndex(module);
     rig.find<TRadioGroup>("RG_Mode")->setItemIndex(mode);
     auto* eToggle = rig.find<QCheckBox>("E_Toggle_CheckBox");
     auto* button = rig.find<TFlatButton>("BT_Setze_Mode");
@@ -107,7 +107,7 @@ void TestModeAndReset::storeMode()
     FormRig rig({.transmitter = true});
     rig.find<TRadioGroup>("RG_Mode")->setItemIndex(-1);
     rig.find<QCheckBox>("E_Toggle_CheckBox")->setChecked(true);
-    rig.form->RG_Geraeteadresse->setItemIndex(2);
+    rig.find<TRadioGroup>("RG_Geraeteadresse")->setItemIndex(2);
     rig.find<TFlatButton>("BT_Mode_Speichern")->click();
     QCOMPARE(rig.sent(), describe({extended(true, 11, 144)}));
     QCOMPARE(rig.find<TCSpinEdit>("E_ADR_CSpinEdit")->value(), 3);
@@ -142,4 +142,4 @@ void TestModeAndReset::noTransmitter()
 }
 
 TINTARO_REGISTER_TEST(TestModeAndReset);
-#include "tst_modeandreset.moc"
+#include "test_modeandreset.moc"

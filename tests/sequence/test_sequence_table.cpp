@@ -1,5 +1,6 @@
 // The sequence table: LevelAtTick, the in-order evaluator and the tick/time conversions.
 #include "sequence/SequenceTable.h"
+#include "tests/support/TestRegistry.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -353,5 +354,5 @@ void TestSequenceTable::parseClockText()
     }
 }
 
-QTEST_APPLESS_MAIN(TestSequenceTable)
-#include "TestSequenceTable.moc"
+TINTARO_REGISTER_TEST(TestSequenceTable);
+#include "test_sequence_table.moc"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "sequence/SequenceGridModel.h"
+#include "sequence/SequenceTable.h"
+#include "transmitter/Transmitter.h"
+
+#include <memory>
+
+class DeviceWatcher;
+class HidBackend;
+class THidDeviceController;
+class TransmitterDiscovery;
+
+// What outlives the main window: the link to the transmitter, the HID device controller
+// with the discovery, the sequence table and the grid's model. main() (or a test) builds it
+// and lends it to TForm1, which therefore never deletes any of it.
+class ProgramState {
+public:
+    // hid null: no HID layer, no devices, no events. watcher (optional) reports hot-plug to
+    // the controller; the first enumeration runs once the event loop turns.
+    explicit ProgramState(HidBackend* hid = nullptr, DeviceWatcher* watcher = nullptr);
+    ~ProgramState();
+    ProgramState(const ProgramState&) = delete;
+    ProgramState& operator=(const ProgramState&) = delete;
+
+    Transmitter transmitter;
+    SequenceTable table;
+    SequenceGridModel gridModel;
+    // Null without a HID layer. Declared after the transmitter: the discovery lets go of
+    // the device before the controller that owns it goes.
+    std::unique_ptr<THidDeviceController> hidController;
+    std::unique_ptr<TransmitterDiscovery> discovery;
+};
