@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 QLabel* labelWithText(QWidget* parent, const QString& text)
@@ -132,8 +133,10 @@ void TestDesktop::statusShowsItsWholeTextAsTooltip()
     rig.hid.setFailErrno(rig.hid.enumerate().front().identity, EACCES);
     rig.find<TFlatButton>("RC5_Button")->click();
     auto* status = rig.find<QLineEdit>("Error_Edit");
-    QCOMPARE(status->text(), QStringLiteral("SET FEATURE ERROR: Permission denied (D)"));
-    QCOMPARE(status->toolTip(), QStringLiteral("SET FEATURE ERROR: Permission denied (D)"));
+    // The words follow the system's language; the code in brackets does not.
+    const QString refused = QStringLiteral("SET FEATURE ERROR: %1 (D)").arg(QString::fromLocal8Bit(std::strerror(EACCES)));
+    QCOMPARE(status->text(), refused);
+    QCOMPARE(status->toolTip(), refused);
     status->setText(QStringLiteral("RC5-Daten: 0E C0 00 "));
     QCOMPARE(status->toolTip(), QStringLiteral("RC5-Daten: 0E C0 00 "));
 }

@@ -31,12 +31,11 @@ expected=(
   ./usr/lib/udev/rules.d/70-tintaro-transmitter.rules
   ./usr/share/doc/tintaro/copyright
   ./usr/share/doc/tintaro/changelog.Debian.gz
+  ./usr/share/mime/packages/org.tintaro.Tintaro.xml
+  ./usr/bin/tintaro-send
+  ./usr/share/man/man1/tintaro-send.1.gz
+  ./usr/share/bash-completion/completions/tintaro-send
 )
-# The command-line tool, where this tree builds it.
-if [ -x "$build/cli/tintaro-send" ]; then
-  expected+=(./usr/bin/tintaro-send ./usr/share/man/man1/tintaro-send.1.gz
-             ./usr/share/bash-completion/completions/tintaro-send)
-fi
 for path in "${expected[@]}"; do
   grep -qxF "$path" <<<"$listing" || { echo "FAIL: $path is not in the package"; fail=1; }
 done

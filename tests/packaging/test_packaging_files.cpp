@@ -40,6 +40,7 @@ private slots:
     void udevRuleGrantsOnlyTheTransmitter();
     void desktopEntry();
     void appStreamData();
+    void sequenceFilesOpenWithTintaro();
     void oneApplicationIdInTheBuild();
 };
 
@@ -126,6 +127,33 @@ void TestPackagingFiles::appStreamData()
     QCOMPARE(summaries, (QStringList{QStringLiteral("C"), QStringLiteral("de")}));
     QVERIFY(descriptionLanguages.contains(QStringLiteral("C")));
     QVERIFY(descriptionLanguages.contains(QStringLiteral("de")));
+}
+
+// ".rgb" is also the SGI image glob: the type is told by the file's first line, and the
+// desktop entry names the type, so that "Open with" offers Tintaro for sequence files.
+void TestPackagingFiles::sequenceFilesOpenWithTintaro()
+{
+    QXmlStreamReader xml(readText(ApplicationId + QStringLiteral(".xml")));
+    QString type, glob, magic;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("mime-type"))
+            type = a.value(QStringLiteral("type")).toString();
+        else if (xml.name() == QLatin1String("glob"))
+            glob = a.value(QStringLiteral("pattern")).toString();
+        else if (xml.name() == QLatin1String("match"))
+            magic = a.value(QStringLiteral("value")).toString() + QLatin1Char('@') + a.value(QStringLiteral("offset")).toString();
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(type, QStringLiteral("application/x-tintaro-sequence"));
+    QCOMPARE(glob, QStringLiteral("*.rgb"));
+    QCOMPARE(magic, QStringLiteral("[Header]@0"));
+    const QStringList lines = contentLines(readText(ApplicationId + QStringLiteral(".desktop")));
+    QVERIFY(lines.contains(QStringLiteral("MimeType=application/x-tintaro-sequence;")));
+    QVERIFY(readText(ApplicationId + QStringLiteral(".metainfo.xml")).contains(QStringLiteral("<mediatype>application/x-tintaro-sequence</mediatype>")));
 }
 
 void TestPackagingFiles::oneApplicationIdInTheBuild()

@@ -7,7 +7,6 @@
 
 #include <QTest>
 
-#include <numeric>
 
 using namespace protocol;
 
@@ -381,9 +380,8 @@ void TestProtocol::shortVariant()
     QCOMPARE(uploadFrameCount(33), 174);
     QCOMPARE(frames[2 + 169], F(1, 0, 7));
     QCOMPARE(frames[2 + 170], F(0, 0, 40));
-    const std::uint8_t sum = std::accumulate(bytes.begin(), bytes.end(), std::uint8_t(0),
-                                             [](std::uint8_t a, std::uint8_t b) { return std::uint8_t(a + b); });
-    QCOMPARE(frames.back(), F(1, 1, sum));
+    // 1 + 5 + 100 + 255 + 7 + 40 = 408, modulo 256: 152.
+    QCOMPARE(frames.back(), F(1, 1, 152));
 }
 
 void TestProtocol::slotByte_data()
