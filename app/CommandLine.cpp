@@ -87,6 +87,19 @@ CommandLineRequest parseCommandLine(const QStringList& arguments)
     return run;
 }
 
+QString missingDisplayMessage(const QStringList& arguments, const std::function<QString(const char*)>& environment)
+{
+    for (const QString& a : arguments.mid(1))
+        if (a == QLatin1String("-platform") || a == QLatin1String("--platform") || a.startsWith(QLatin1String("-platform=")) ||
+            a.startsWith(QLatin1String("--platform=")))
+            return {};
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!environment(name).isEmpty())
+            return {};
+    return QStringLiteral("tintaro: keine Anzeige gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); "
+                          "das Fenster braucht eine grafische Sitzung. Ohne Anzeige sendet „tintaro-send“.\n");
+}
+
 void loadStartFile(QWidget& window, const QString& path)
 {
     if (auto* commands = window.findChild<SequenceFileCommands*>(QStringLiteral("SequenceFileCommands")))

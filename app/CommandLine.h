@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // The window's command line: "tintaro [-h|--help] [-v|--version] [FILE.rgb]", plus Qt's own
@@ -18,6 +20,11 @@ struct CommandLineRequest {
 
 // `arguments` as argv holds them, the program's name first.
 CommandLineRequest parseCommandLine(const QStringList& arguments);
+
+// Qt ends the process with an abort when it finds no display; this tells the user first.
+// Empty when a display (or a platform chosen by -platform or QT_QPA_PLATFORM) is there;
+// otherwise the message for stderr. `environment` reads one variable.
+QString missingDisplayMessage(const QStringList& arguments, const std::function<QString(const char*)>& environment);
 
 // Loads `path` into the window exactly as "RGB-Sequenz laden" does after its dialog.
 void loadStartFile(QWidget& window, const QString& path);

@@ -67,6 +67,12 @@ int main(int argc, char** argv)
         std::fputs(request.text.toLocal8Bit().constData(), request.action == CommandLineRequest::Error ? stderr : stdout);
         return request.exitCode;
     }
+    const QString noDisplay =
+        missingDisplayMessage(arguments, [](const char* name) { return qEnvironmentVariable(name); });
+    if (!noDisplay.isEmpty()) {
+        std::fputs(noDisplay.toLocal8Bit().constData(), stderr);
+        return 1;
+    }
 
     QApplication app(argc, argv);
     // An error escaping the start-up is shown like every other error, not left to terminate.

@@ -20,6 +20,8 @@ private slots:
     void parse_data();
     void parse();
     void helpAndVersionTexts();
+    void missingDisplay_data();
+    void missingDisplay();
     void startFileLoadsAsTheMenuDoes_data();
     void startFileLoadsAsTheMenuDoes();
 };
@@ -80,6 +82,40 @@ void TestCommandLine::helpAndVersionTexts()
     QVERIFY(help.startsWith(QStringLiteral("Aufruf: tintaro [Optionen] [DATEI.rgb]\n")));
     for (const char* line : {"  -h, --help ", "  -v, --version ", "  DATEI.rgb "})
         QVERIFY2(help.contains(QString::fromUtf8(line)), line);
+}
+
+// Without any display Qt would abort; the program says why and ends with 1 instead.
+void TestCommandLine::missingDisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("environment");  // NAME=value
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("nothing set") << QStringList{"tintaro"} << QStringList{} << true;
+    QTest::newRow("empty DISPLAY") << QStringList{"tintaro", "a.rgb"} << QStringList{"DISPLAY="} << true;
+    QTest::newRow("X11") << QStringList{"tintaro"} << QStringList{"DISPLAY=:0"} << false;
+    QTest::newRow("Wayland") << QStringList{"tintaro"} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false;
+    QTest::newRow("platform chosen") << QStringList{"tintaro"} << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+    QTest::newRow("-platform") << QStringList{"tintaro", "-platform", "offscreen"} << QStringList{} << false;
+    QTest::newRow("--platform=") << QStringList{"tintaro", "--platform=vnc"} << QStringList{} << false;
+}
+
+void TestCommandLine::missingDisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, refused);
+    const QString message = missingDisplayMessage(args, [&](const char* name) {
+        for (const QString& entry : environment)
+            if (entry.section(QLatin1Char('='), 0, 0) == QLatin1String(name))
+                return entry.section(QLatin1Char('='), 1);
+        return QString();
+    });
+    if (!refused) {
+        QCOMPARE(message, QString());
+        return;
+    }
+    QCOMPARE(message, QStringLiteral("tintaro: keine Anzeige gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt); "
+                                     "das Fenster braucht eine grafische Sitzung. Ohne Anzeige sendet „tintaro-send“.\n"));
 }
 
 // The same file once through the menu (its dialog answered by the script) and once as the
