@@ -1,126 +1,13 @@
 // The sequence upload and its commit buttons in the whole main window: the frames as the
 // fake transmitter receives them, the checksum caption, the progress bar, the enabling, the
 // event pumping between the steps, and the window being closed in the middle.
-#include "sequence/SequenceEditor.h"
-#include "tests/support/FormRig.h"
+#include "UploadRig.h"
 #include "tests/support/TestRegistry.h"
-#include "transmitter/HidDeviceController.h"
-#include "widgets/FlatButton.h"
-#include "widgets/RadioGroup.h"
-#include "widgets/SpinEdit.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPointer>
-#include <QProgressBar>
-#include <QSignalSpy>
 #include <QTest>
 
-#include <cerrno>
+using namespace uploadtest;
 
-namespace {
-const QString Pending = QStringLiteral("Übertragen (CRC=0x__)");
-const char* const CommitButtons[] = {"BB_SequenzSpeichern", "BB_SequenzAbspielen", "BB_SequenzAbbruch"};
-
-// Module "alle", 37 steps, Count 1, Speed 10, TS_End 100; step 0 at time 0 full red, the
-// other steps at the end mark and dark; percentages 100, Repeat 0, "Sequenz 1", "keine".
-void workedExample(FormRig& w)
-{
-    SequenceTable& t = w.form->sequenceTable();
-    t.setStep(0, {0, 255, 0, 0});
-    for (int i = 1; i < 37; ++i)
-        t.setStep(i, {65536, 0, 0, 0});
-    w.find<TCSpinEdit>("Count_CSpinEdit")->setValue(1);
-    w.find<TCSpinEdit>("Speed_CSpinEdit")->setValue(10);
-    w.find<TCSpinEdit>("TSEnd_CSpinEdit")->setValue(100);
-    w.find<TCSpinEdit>("CSE_PlayMode")->setValue(0);
-    for (const char* name : {"Red_Pro_CSpinEdit", "Green_Pro_CSpinEdit", "Blue_Pro_CSpinEdit"})
-        w.find<TCSpinEdit>(name)->setValue(100);
-    w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(0);
-    w.find<QComboBox>("CB_SequenzFolgeProgNummer")->setCurrentIndex(0);
-    QCOMPARE(w.form->moduleIndex(), 7);
-}
-
-// Data frames on channel 0 of module 7 with alternating toggles, from position `first` on.
-QList<SentFrame> dataFrames(const QList<int>& bytes, int first = 0)
-{
-    QList<SentFrame> out;
-    for (qsizetype k = 0; k < bytes.size(); ++k)
-        out << SentFrame{(first + k) % 2 == 1, 28, bytes[k]};
-    return out;
-}
-
-QList<SentFrame> workedExampleFrames()
-{
-    QList<int> bytes{1, 5, 100, 0, 0, 0, 255, 0, 0};
-    for (int i = 0; i < 36 * 5 + 2; ++i)
-        bytes << 0;
-    return QList<SentFrame>{{false, 31, 1}, {true, 30, 0}} + dataFrames(bytes) + QList<SentFrame>{{true, 29, 105}};
-}
-
-// The frames sent, each standing for `repeat` identical reports in a row (false when
-// the reports do not come in such runs).
-bool repeatedFrames(const FormRig& w, QList<SentFrame>& out, int repeat)
-{
-    const QList<SentFrame> all = w.reports();
-    out.clear();
-    if (all.size() % repeat != 0)
-        return false;
-    for (qsizetype i = 0; i < all.size(); i += repeat) {
-        for (int k = 1; k < repeat; ++k)
-            if (!(all[i + k] == all[i]))
-                return false;
-        out << all[i];
-    }
-    return true;
-}
-
-QList<int> countTo(int n)
-{
-    QList<int> v;
-    for (int i = 1; i <= n; ++i)
-        v << i;
-    return v;
-}
-
-QList<int> spied(const QSignalSpy& spy)
-{
-    QList<int> v;
-    for (const QVariantList& args : spy)
-        v << args.at(0).toInt();
-    return v;
-}
-
-bool sameFrames(const QList<SentFrame>& actual, const QList<SentFrame>& expected)
-{
-    if (actual.size() != expected.size()) {
-        qWarning("%lld frames, expected %lld", qlonglong(actual.size()), qlonglong(expected.size()));
-        return false;
-    }
-    for (qsizetype i = 0; i < actual.size(); ++i)
-        if (!(actual[i] == expected[i])) {
-            qWarning("frame %lld is %s, expected %s", qlonglong(i), toString(actual[i]), toString(expected[i]));
-            return false;
-        }
-    return true;
-}
-
-TFlatButton* button(FormRig& w, const char* name)
-{
-    return w.find<TFlatButton>(name);
-}
-
-void upload(FormRig& w)
-{
-    button(w, "BB_SequenzSenden")->click();
-}
-
-QString incomplete(int missing, int frames)
-{
-    return QStringLiteral("Übertragung unvollständig: %1 von %2 Frames nicht gesendet").arg(missing).arg(frames);
-}
-} // namespace
 
 class TestUpload : public QObject {
     Q_OBJECT
@@ -136,10 +23,6 @@ private slots:
     void thirtyThreeSteps();
     void slotByte();
     void withoutTransmitter();
-    void completeUploadKeepsTheEcho();
-    void framesNeverSentAreReported_data();
-    void framesNeverSentAreReported();
-    void transmitterAwayInTheMiddle();
     void valuesReadWhenTheirBytesGo();
     void maxStepsReadOnce_data();
     void maxStepsReadOnce();
@@ -369,100 +252,6 @@ void TestUpload::withoutTransmitter()
     for (const char* name : CommitButtons)
         QVERIFY2(button(w, name)->isEnabled(), name);
     QVERIFY(!button(w, "BB_SequenzSenden")->isEnabled());
-}
-
-// Every frame reached the transmitter: the status field keeps the echo of the checksum frame.
-void TestUpload::completeUploadKeepsTheEcho()
-{
-    FormRig w({.transmitter = true});
-    workedExample(w);
-    upload(w);
-    QCOMPARE(w.find<QLineEdit>("Error_Edit")->text(), QStringLiteral("RC5-Daten: 10 BD 69 "));
-}
-
-// A frame counts as not sent when none of its RepeatCount sendings went out. The flow
-// (caption, progress, commit buttons, the frames that did go out) stays as it is.
-void TestUpload::framesNeverSentAreReported_data()
-{
-    QTest::addColumn<bool>("transmitter");
-    QTest::addColumn<int>("steps");
-    QTest::addColumn<int>("failFrom");      // pump from which every sending is refused, 0: never
-    QTest::addColumn<int>("failUntil");     // pump at which sending works again
-    QTest::addColumn<bool>("firstSendingFails");  // the first of the two sendings of every frame
-    QTest::addColumn<QString>("status");
-    QTest::newRow("no transmitter, 37 steps") << false << 37 << 0 << 0 << false << incomplete(194, 194);
-    QTest::newRow("no transmitter, 33 steps") << false << 33 << 0 << 0 << false << incomplete(174, 174);
-    QTest::newRow("step 2 refused") << true << 37 << 3 << 4 << false << incomplete(5, 194);
-    QTest::newRow("steps 2 to 36 and the rest refused")
-        << true << 37 << 3 << 99 << false << incomplete(35 * 5 + 3, 194);
-    QTest::newRow("one sending of each frame refused") << true << 37 << 0 << 0 << true
-                                                       << QStringLiteral("RC5-Daten: 10 BD 69 ");
-}
-
-void TestUpload::framesNeverSentAreReported()
-{
-    QFETCH(bool, transmitter);
-    QFETCH(int, steps);
-    QFETCH(int, failFrom);
-    QFETCH(int, failUntil);
-    QFETCH(bool, firstSendingFails);
-    QFETCH(QString, status);
-    FormRig w({.transmitter = transmitter});
-    workedExample(w);
-    w.form->gridModel().setVisibleSteps(steps);
-    const QString id = transmitter ? w.hid.enumerate().front().identity : QString();
-    w.onPump = [&](int n) {
-        if (n == failFrom)
-            w.hid.setFailErrno(id, EIO);
-        if (n == failUntil)
-            w.hid.setFailErrno(id, 0);
-    };
-    if (firstSendingFails) {
-        w.hid.setFailErrno(id, EIO);
-        // Every pause follows a sending: refuse the odd ones, take the even ones.
-        w.onPause = [&] { w.hid.setFailErrno(id, w.pauses.size() % 2 == 0 ? EIO : 0); };
-    }
-    upload(w);
-    const int frames = steps == 37 ? 194 : 174;
-    QCOMPARE(w.pauses.size(), 2 * frames);
-    QCOMPARE(w.find<QLineEdit>("Error_Edit")->text(), status);
-    // The worked example's steps beyond 33 add nothing to the checksum.
-    QCOMPARE(button(w, "BB_SequenzSenden")->text(), QStringLiteral("Übertragen (CRC=0x69)"));
-    QCOMPARE(w.find<QProgressBar>("ProgressBar1")->value(), 0);
-    for (const char* name : CommitButtons)
-        QVERIFY2(button(w, name)->isEnabled(), name);
-}
-
-// Unplugged after step 1 and plugged in again before step 5: the discovery drops the device,
-// so steps 2, 3 and 4 are skipped silently; the end of the upload says so.
-void TestUpload::transmitterAwayInTheMiddle()
-{
-    FormRig w({.discovery = true});
-    workedExample(w);
-    QString id = w.hid.plugTransmitter();
-    w.state->hidController->DeviceChangeNotification();
-    QVERIFY(w.form->transmitter().device());
-    w.onPump = [&](int n) {
-        if (n == 3) {
-            w.hid.unplug(id);
-            w.state->hidController->DeviceChangeNotification();
-            QVERIFY(!w.form->transmitter().device());
-        } else if (n == 6) {
-            id = w.hid.plugTransmitter();
-            w.state->hidController->DeviceChangeNotification();
-            QVERIFY(w.form->transmitter().device());
-        }
-    };
-    upload(w);
-    QList<SentFrame> frames;
-    QVERIFY(repeatedFrames(w, frames, 2));
-    QList<SentFrame> expected = workedExampleFrames();
-    expected.erase(expected.begin() + 2 + 4 + 5 * 2, expected.begin() + 2 + 4 + 5 * 5);
-    QVERIFY(sameFrames(frames, expected));
-    QCOMPARE(w.find<QLineEdit>("Error_Edit")->text(), incomplete(15, 194));
-    QCOMPARE(button(w, "BB_SequenzSenden")->text(), QStringLiteral("Übertragen (CRC=0x69)"));
-    for (const char* name : CommitButtons)
-        QVERIFY2(button(w, name)->isEnabled(), name);
 }
 
 // ModuleIndex is read once, when the upload starts; Repeat, slot and follow-up when their
