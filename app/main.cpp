@@ -1,5 +1,6 @@
 #include "app/AppIdentity.h"
 #include "app/CommandLine.h"
+#include "app/FontConfigPreload.h"
 #include "app/GermanQtTexts.h"
 #include "app/ProgramState.h"
 #include "app/QtPrompts.h"
@@ -74,7 +75,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    FontConfigPreload fonts;
     QApplication app(argc, argv);
+    fonts.finish();
     // An error escaping the start-up is shown like every other error, not left to terminate.
     QtPrompts errorDisplay;
     return runShowingErrors(errorDisplay, [&app, &request] { return startAndRun(app, request); });

@@ -3,6 +3,7 @@
 #include "widgets/FlatButton.h"
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
+#include "widgets/StandardIcons.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -88,13 +89,13 @@ ConfigProcedurePanel::ConfigProcedurePanel(const ConfigPanelDef& def, QWidget* p
 
     if (def.frequencyButtons) {
         frequencyUp = button(this, {"BT_Osc_Freq_P", ""}, {24, 90, 25, 23});
-        frequencyUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+        frequencyUp->setIcon(sharedStandardIcon(style(), QStyle::SP_ArrowUp));
         frequencyUp->setAccessibleName(QStringLiteral("Frequenz erhöhen"));
         QLabel* upLabel = placeLabel(this, QStringLiteral("Frequenz erhöhen"), 54, 94);
         upLabel->setBuddy(frequencyUp);
         new EnablingFollower(frequencyUp, upLabel);
         frequencyDown = button(this, {"BT_Osc_Freq_M", ""}, {24, 116, 25, 23});
-        frequencyDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+        frequencyDown->setIcon(sharedStandardIcon(style(), QStyle::SP_ArrowDown));
         frequencyDown->setAccessibleName(QStringLiteral("Frequenz verringern"));
         QLabel* downLabel = placeLabel(this, QStringLiteral("Frequenz verringern"), 54, 120);
         downLabel->setBuddy(frequencyDown);

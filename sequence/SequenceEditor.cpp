@@ -9,6 +9,7 @@
 #include "sequence/Prompts.h"
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
+#include "widgets/StandardIcons.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -64,7 +65,7 @@ SequenceEditor::SequenceEditor(SequenceGridModel& model, QWidget* parent) : QWid
     for (int i = 0; i < 6; ++i) {
         // No caption: an arrow glyph only.
         auto* b = new TFlatButton(QString(), this);
-        b->setIcon(style()->standardIcon(arrows[i].up ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
+        b->setIcon(sharedStandardIcon(style(), arrows[i].up ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
         b->setObjectName(QString::fromLatin1(arrows[i].name));
         b->Tag = arrows[i].tag;
         b->setGeometry(arrows[i].windowX - DesignLeft, 58, 17, 22);

@@ -2,6 +2,7 @@
 
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
+#include "widgets/StandardIcons.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +25,7 @@ TCSpinEdit* spin(QWidget* parent, const char* name, int max, int x, QLabel* capt
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QStyle::StandardPixmap glyph,
                     QRect geometry)
 {
-    auto* b = new QPushButton(parent->style()->standardIcon(glyph), caption, parent);
+    auto* b = new QPushButton(sharedStandardIcon(parent->style(), glyph), caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(geometry);
     // No default button: Enter must not press one.
