@@ -1,3 +1,4 @@
+// cli::Options and cli::ParseResult: the command line of tintaro-send, parsed.
 #pragma once
 
 #include "protocol/Upload.h"

@@ -188,10 +188,9 @@ int sendWithToggles(const Options& o, const Environment& env, Link& link)
 {
     ToggleState toggles = loadToggleState(env.toggleFile);
     sendDirect(o, link, toggles);
-    QString error;
-    if (!saveToggleState(env.toggleFile, toggles, &error))
+    if (const auto saved = saveToggleState(env.toggleFile, toggles); !saved)
         *env.err << QStringLiteral("tintaro-send: Warnung: der Toggle-Zustand kann nicht gespeichert werden: ")
-                 << error << '\n';
+                 << saved.error() << '\n';
     return link.failed() ? ExitFailed : ExitOk;
 }
 
@@ -205,15 +204,14 @@ int reset(const Options& o, Link& link)
 // Reads and checks the file; nothing when it is unusable (the message is out then).
 std::optional<LoadedSequence> loadSequence(const Options& o, const Environment& env, int& exitCode)
 {
-    RgbFileData data;
-    QString error;
-    if (!loadRgbFile(o.file, data, &error)) {
-        *env.err << "tintaro-send: " << error << '\n';
+    const auto data = loadRgbFile(o.file);
+    if (!data) {
+        *env.err << "tintaro-send: " << data.error() << '\n';
         exitCode = ExitFailed;
         return std::nullopt;
     }
     StderrReporter reporter(*env.err);
-    LoadedSequence s = acceptSequenceFile(data, reporter);
+    LoadedSequence s = acceptSequenceFile(*data, reporter);
     if (!s.check.complete) {
         exitCode = ExitFailed;
         return std::nullopt;
@@ -321,9 +319,9 @@ int runTintaroSend(const QStringList& args, const Environment& env)
     if (o.command == Command::List)
         return listDevices(env, link);
 
-    const QString notFound = takeTransmitter(link.controller(), link.transmitter(), o.device, env.openCheck);
-    if (!notFound.isEmpty()) {
-        *env.err << "tintaro-send: " << notFound << '\n';
+    const auto taken = takeTransmitter(link.controller(), link.transmitter(), o.device, env.openCheck);
+    if (!taken) {
+        *env.err << "tintaro-send: " << taken.error() << '\n';
         return ExitNoTransmitter;
     }
     switch (o.command) {

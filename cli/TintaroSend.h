@@ -1,3 +1,4 @@
+// cli::Environment and cli::runTintaroSend: one run of tintaro-send.
 #pragma once
 
 #include "cli/TransmitterLookup.h"

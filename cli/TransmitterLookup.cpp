@@ -108,8 +108,8 @@ QString cannotOpenMessage(const QString& path, int error)
     return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden: %2").arg(path, errorText(error));
 }
 
-QString takeTransmitter(THidDeviceController& controller, Transmitter& transmitter, const QString& devicePath,
-                        const OpenCheck& openCheck)
+Result<void, QString> takeTransmitter(THidDeviceController& controller, Transmitter& transmitter,
+                                      const QString& devicePath, const OpenCheck& openCheck)
 {
     THidDevice* device = nullptr;
     if (devicePath.isEmpty()) {
@@ -119,22 +119,22 @@ QString takeTransmitter(THidDeviceController& controller, Transmitter& transmitt
         device = transmitter.device();
         transmitter.setDevice(nullptr);  // the discovery's end clears it; set again below
         if (!device)
-            return notFoundMessage();
+            return Failure{notFoundMessage()};
     } else {
         for (const auto& d : controller.devices())
             if (d->pluggedIn() && samePath(d->path(), devicePath))
                 device = d.get();
         if (!device)
-            return QStringLiteral("%1 ist kein HID-Gerät; %2").arg(devicePath, notFoundMessage());
+            return Failure{QStringLiteral("%1 ist kein HID-Gerät; %2").arg(devicePath, notFoundMessage())};
         if (!isTransmitter(*device))
-            return QStringLiteral("%1 ist nicht der Sender (%2); %3")
-                .arg(devicePath, TransmitterDiscovery::deviceName(*device), notFoundMessage());
+            return Failure{QStringLiteral("%1 ist nicht der Sender (%2); %3")
+                           .arg(devicePath, TransmitterDiscovery::deviceName(*device), notFoundMessage())};
     }
     const int error = openCheck(device->path());
     if (error != 0)
-        return cannotOpenMessage(device->path(), error);
+        return Failure{cannotOpenMessage(device->path(), error)};
     transmitter.setDevice(device);
-    return QString();
+    return {};
 }
 
 } // namespace cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,8 +36,8 @@ QString notFoundMessage();
 QString cannotOpenMessage(const QString& path, int error);
 
 // Makes the transmitter of this run the Transmitter's device: the one at devicePath, or the
-// one the window would take. Returns an empty text on success, else the message for exit 3.
-QString takeTransmitter(THidDeviceController& controller, Transmitter& transmitter, const QString& devicePath,
-                        const OpenCheck& openCheck);
+// one the window would take. Fails with the message for exit 3.
+Result<void, QString> takeTransmitter(THidDeviceController& controller, Transmitter& transmitter,
+                                      const QString& devicePath, const OpenCheck& openCheck);
 
 } // namespace cli
