@@ -15,10 +15,10 @@ class Transmitter;
 // Finding the transmitter for one run of tintaro-send, and the device list of `list`.
 namespace cli {
 
-// errno of opening a device node for reading and writing, 0 when it opens.
-using OpenCheck = std::function<int(const QString& path)>;
+// Whether a device node opens for reading and writing; fails with the errno value.
+using OpenCheck = std::function<Result<void, int>(const QString& path)>;
 // The real check: opens the node and closes it again.
-int openErrorOf(const QString& path);
+Result<void, int> checkOpen(const QString& path);
 
 // Vendor and product id of the transmitter, and its name (product string, no serial number).
 bool isTransmitter(THidDevice& device);
