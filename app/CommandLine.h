@@ -1,3 +1,4 @@
+// CommandLineRequest: what the window's command line asks for.
 #pragma once
 
 #include <QString>

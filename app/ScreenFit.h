@@ -1,3 +1,4 @@
+// WindowFit: how the main window meets a screen.
 #pragma once
 
 #include <QMargins>

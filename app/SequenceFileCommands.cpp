@@ -54,14 +54,13 @@ void SequenceFileCommands::RGBSequenzladen1Click()
 void SequenceFileCommands::loadFile(const QString& path)
 {
     // The whole file is read first: a file that cannot be read changes nothing.
-    RgbFileData data;
-    QString error;
-    if (!loadRgbFile(path, data, &error)) {
-        m_prompts.showException(error);
+    const auto data = loadRgbFile(path);
+    if (!data) {
+        m_prompts.showException(data.error());
         return;
     }
     emit fileNamed(QFileInfo(path).fileName());
-    apply(data);
+    apply(*data);
 }
 
 void SequenceFileCommands::apply(const RgbFileData& data)
@@ -110,7 +109,6 @@ void SequenceFileCommands::RGBSequenzspeichernunter1Click()
     if (path.isEmpty())
         return;
     emit fileNamed(QFileInfo(path).fileName());
-    QString error;
-    if (!saveRgbFile(path, collect(), &error))
-        m_prompts.showException(error);
+    if (const auto saved = saveRgbFile(path, collect()); !saved)
+        m_prompts.showException(saved.error());
 }

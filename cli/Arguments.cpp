@@ -241,22 +241,17 @@ bool readCommandOption(Reader& r, Command c, const QString& name, const std::opt
     return false;
 }
 
-} // namespace
-
-ParseResult parseArguments(const QStringList& args)
+// Fills o; the first usage error ends the reading, with its message in error.
+void readArguments(const QStringList& args, Options& o, QString& error)
 {
-    ParseResult result;
-    Options& o = result.options;
-    QString& error = result.error;
-
     // --help and --version win wherever they stand.
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         o.command = Command::Help;
-        return result;
+        return;
     }
     if (args.contains(QLatin1String("--version"))) {
         o.command = Command::Version;
-        return result;
+        return;
     }
 
     Reader r(args);
@@ -266,14 +261,14 @@ ParseResult parseArguments(const QStringList& args)
         std::optional<QString> inlineValue;
         if (!Reader::splitOption(word, name, inlineValue) || !GlobalOptions.contains(name)) {
             error = QStringLiteral("unbekannte Option „%1“").arg(word);
-            return result;
+            return;
         }
         if (!readGlobalOption(r, name, inlineValue, o, error))
-            return result;
+            return;
     }
     if (r.atEnd()) {
         error = QStringLiteral("kein Befehl angegeben");
-        return result;
+        return;
     }
     const QString name = r.next();
     const CommandShape* shape = nullptr;
@@ -282,7 +277,7 @@ ParseResult parseArguments(const QStringList& args)
             shape = &c;
     if (!shape) {
         error = QStringLiteral("unbekannter Befehl „%1“").arg(name);
-        return result;
+        return;
     }
     o.command = shape->command;
 
@@ -294,7 +289,7 @@ ParseResult parseArguments(const QStringList& args)
         std::optional<QString> inlineValue;
         if (Reader::splitOption(word, option, inlineValue)) {
             if (!readCommandOption(r, o.command, option, inlineValue, o, slotSeen, error))
-                return result;
+                return;
         } else {
             positionals << word;
         }
@@ -304,13 +299,24 @@ ParseResult parseArguments(const QStringList& args)
                     ? QStringLiteral("zu wenige Argumente; Aufruf: %1").arg(QString::fromUtf8(shape->usage))
                     : QStringLiteral("überzähliges Argument „%1“; Aufruf: %2")
                           .arg(positionals[shape->arguments], QString::fromUtf8(shape->usage));
-        return result;
+        return;
     }
     if (!readPositionals(o.command, positionals, o, error))
-        return result;
+        return;
     if (o.command == Command::Upload && !slotSeen)
         error = QStringLiteral("upload: --slot fehlt");
-    return result;
+}
+
+} // namespace
+
+Result<Options, QString> parseArguments(const QStringList& args)
+{
+    Options o;
+    QString error;
+    readArguments(args, o, error);
+    if (!error.isEmpty())
+        return Failure{error};
+    return o;
 }
 
 QString versionText()

@@ -1,5 +1,7 @@
+// cli::Options: the command line of tintaro-send, parsed.
 #pragma once
 
+#include "core/Result.h"
 #include "protocol/Upload.h"
 
 #include <QString>
@@ -43,14 +45,8 @@ struct Options {
     Then then = Then::None;
 };
 
-struct ParseResult {
-    Options options;
-    QString error;  // empty when the command line is usable
-    bool ok() const { return error.isEmpty(); }
-};
-
-// args without the program's name.
-ParseResult parseArguments(const QStringList& args);
+// args without the program's name. Fails with the usage error's message.
+Result<Options, QString> parseArguments(const QStringList& args);
 
 QString helpText();
 QString versionText();

@@ -2,6 +2,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/ToggleState.h"
+#include "core/Result.h"
 #include "protocol/ModeCommands.h"
 #include "protocol/UploadRun.h"
 #include "sequence/HeaderValues.h"
@@ -188,10 +189,9 @@ int sendWithToggles(const Options& o, const Environment& env, Link& link)
 {
     ToggleState toggles = loadToggleState(env.toggleFile);
     sendDirect(o, link, toggles);
-    QString error;
-    if (!saveToggleState(env.toggleFile, toggles, &error))
+    if (const auto saved = saveToggleState(env.toggleFile, toggles); !saved)
         *env.err << QStringLiteral("tintaro-send: Warnung: der Toggle-Zustand kann nicht gespeichert werden: ")
-                 << error << '\n';
+                 << saved.error() << '\n';
     return link.failed() ? ExitFailed : ExitOk;
 }
 
@@ -202,35 +202,28 @@ int reset(const Options& o, Link& link)
     return link.failed() ? ExitFailed : ExitOk;
 }
 
-// Reads and checks the file; nothing when it is unusable (the message is out then).
-std::optional<LoadedSequence> loadSequence(const Options& o, const Environment& env, int& exitCode)
+// Reads and checks the file. When it is unusable the message is out, and the failure is the
+// exit code.
+Result<LoadedSequence, int> loadSequence(const Options& o, const Environment& env)
 {
-    RgbFileData data;
-    QString error;
-    if (!loadRgbFile(o.file, data, &error)) {
-        *env.err << "tintaro-send: " << error << '\n';
-        exitCode = ExitFailed;
-        return std::nullopt;
+    const auto data = loadRgbFile(o.file);
+    if (!data) {
+        *env.err << "tintaro-send: " << data.error() << '\n';
+        return Failure{int(ExitFailed)};
     }
     StderrReporter reporter(*env.err);
-    LoadedSequence s = acceptSequenceFile(data, reporter);
-    if (!s.check.complete) {
-        exitCode = ExitFailed;
-        return std::nullopt;
-    }
+    LoadedSequence s = acceptSequenceFile(*data, reporter);
+    if (!s.check.complete)
+        return Failure{int(ExitFailed)};
     const int slotCount = variantSlotCount(s.variant);
     const QString forVariant = QStringLiteral(" (die Datei ist für %1)").arg(variantName(s.variant));
-    if (o.slot > slotCount) {
-        exitCode = usageError(
-            env, QStringLiteral("--slot: „%1“ liegt nicht in 1..%2").arg(o.slot).arg(slotCount) + forVariant);
-        return std::nullopt;
-    }
+    if (o.slot > slotCount)
+        return Failure{usageError(
+            env, QStringLiteral("--slot: „%1“ liegt nicht in 1..%2").arg(o.slot).arg(slotCount) + forVariant)};
     // Follow-up index: 0 keine, 1 Feste Farbe, S + 1 for "Sequenz S".
-    if (o.follow - 1 > slotCount) {
-        exitCode = usageError(
-            env, QStringLiteral("--follow: „%1“ liegt nicht in 1..%2").arg(o.follow - 1).arg(slotCount) + forVariant);
-        return std::nullopt;
-    }
+    if (o.follow - 1 > slotCount)
+        return Failure{usageError(
+            env, QStringLiteral("--follow: „%1“ liegt nicht in 1..%2").arg(o.follow - 1).arg(slotCount) + forVariant)};
     return s;
 }
 
@@ -295,10 +288,10 @@ int upload(const Options& o, const Environment& env, Link& link, const LoadedSeq
 
 int runTintaroSend(const QStringList& args, const Environment& env)
 {
-    const ParseResult parsed = parseArguments(args);
-    if (!parsed.ok())
-        return usageError(env, parsed.error);
-    const Options& o = parsed.options;
+    const auto parsed = parseArguments(args);
+    if (!parsed)
+        return usageError(env, parsed.error());
+    const Options& o = *parsed;
     if (o.command == Command::Help) {
         *env.out << helpText();
         return ExitOk;
@@ -311,19 +304,19 @@ int runTintaroSend(const QStringList& args, const Environment& env)
     // The file comes first: an unusable file sends nothing, whatever is plugged in.
     std::optional<LoadedSequence> sequence;
     if (o.command == Command::Upload) {
-        int exitCode = ExitOk;
-        sequence = loadSequence(o, env, exitCode);
-        if (!sequence)
-            return exitCode;
+        auto loaded = loadSequence(o, env);
+        if (!loaded)
+            return loaded.error();
+        sequence = std::move(*loaded);
     }
 
     Link link(env, o);
     if (o.command == Command::List)
         return listDevices(env, link);
 
-    const QString notFound = takeTransmitter(link.controller(), link.transmitter(), o.device, env.openCheck);
-    if (!notFound.isEmpty()) {
-        *env.err << "tintaro-send: " << notFound << '\n';
+    const auto taken = takeTransmitter(link.controller(), link.transmitter(), o.device, env.openCheck);
+    if (!taken) {
+        *env.err << "tintaro-send: " << taken.error() << '\n';
         return ExitNoTransmitter;
     }
     switch (o.command) {

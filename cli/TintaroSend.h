@@ -1,3 +1,4 @@
+// cli::Environment and cli::runTintaroSend: one run of tintaro-send.
 #pragma once
 
 #include "cli/TransmitterLookup.h"
@@ -19,7 +20,7 @@ struct Environment {
     QTextStream* err = nullptr;  // errors, the check's messages, the progress line
     QString toggleFile;          // where the toggle bits are kept between runs
     bool progress = false;       // standard error is a terminal: show the upload's progress
-    OpenCheck openCheck;         // errno of opening a device node, 0 when it opens
+    OpenCheck openCheck;         // whether a device node opens; the errno value when not
     std::function<void(int)> pause;  // the pause of paced frames; empty: a real sleep
 };
 

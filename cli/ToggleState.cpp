@@ -37,17 +37,15 @@ ToggleState loadToggleState(const QString& path)
     return state;
 }
 
-bool saveToggleState(const QString& path, const ToggleState& state, QString* error)
+Result<void, QString> saveToggleState(const QString& path, const ToggleState& state)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     const QByteArray content = QByteArrayLiteral("rc5=") + (state.standard ? "1" : "0") +
                                QByteArrayLiteral("\nframe=") + (state.extended ? "1" : "0") + '\n';
     if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit())
-        return true;
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    return false;
+        return {};
+    return Failure{QStringLiteral("%1: %2").arg(path, file.errorString())};
 }
 
 } // namespace cli

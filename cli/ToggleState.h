@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <QString>
 
 // The two toggle bits that the window keeps in its check boxes, kept between runs of
@@ -17,7 +19,7 @@ QString defaultToggleFile();
 
 // A missing or unreadable file gives both bits clear.
 ToggleState loadToggleState(const QString& path);
-// Replaces the file at once; false with a German reason when it cannot be written.
-bool saveToggleState(const QString& path, const ToggleState& state, QString* error = nullptr);
+// Replaces the file at once; fails with a German reason when it cannot be written.
+Result<void, QString> saveToggleState(const QString& path, const ToggleState& state);
 
 } // namespace cli

@@ -37,12 +37,12 @@ QString statusText(THidDevice& device, const OpenCheck& openCheck)
 {
     if (!isTransmitter(device))
         return QStringLiteral("nicht der Sender");
-    const int error = openCheck(device.path());
-    if (error == 0)
+    const auto opened = openCheck(device.path());
+    if (opened)
         return QStringLiteral("ok");
-    if (error == EACCES || error == EPERM)
+    if (opened.error() == EACCES || opened.error() == EPERM)
         return QStringLiteral("keine Berechtigung");
-    return QStringLiteral("nicht zu öffnen: %1").arg(errorText(error));
+    return QStringLiteral("nicht zu öffnen: %1").arg(errorText(opened.error()));
 }
 
 // The same node under another name (a symlink such as /dev/transmitter) counts as the same.
@@ -56,13 +56,13 @@ bool samePath(const QString& a, const QString& b)
 
 } // namespace
 
-int openErrorOf(const QString& path)
+Result<void, int> checkOpen(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        return errno ? errno : EIO;
+        return Failure{errno ? errno : EIO};
     ::close(fd);
-    return 0;
+    return {};
 }
 
 bool isTransmitter(THidDevice& device)
@@ -86,7 +86,7 @@ QStringList deviceListLines(THidDeviceController& controller, const OpenCheck& o
 bool anyUsable(THidDeviceController& controller, const OpenCheck& openCheck)
 {
     for (const auto& d : controller.devices())
-        if (d->pluggedIn() && isTransmitter(*d) && openCheck(d->path()) == 0)
+        if (d->pluggedIn() && isTransmitter(*d) && openCheck(d->path()).ok())
             return true;
     return false;
 }
@@ -108,8 +108,8 @@ QString cannotOpenMessage(const QString& path, int error)
     return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden: %2").arg(path, errorText(error));
 }
 
-QString takeTransmitter(THidDeviceController& controller, Transmitter& transmitter, const QString& devicePath,
-                        const OpenCheck& openCheck)
+Result<void, QString> takeTransmitter(THidDeviceController& controller, Transmitter& transmitter,
+                                      const QString& devicePath, const OpenCheck& openCheck)
 {
     THidDevice* device = nullptr;
     if (devicePath.isEmpty()) {
@@ -119,22 +119,21 @@ QString takeTransmitter(THidDeviceController& controller, Transmitter& transmitt
         device = transmitter.device();
         transmitter.setDevice(nullptr);  // the discovery's end clears it; set again below
         if (!device)
-            return notFoundMessage();
+            return Failure{notFoundMessage()};
     } else {
         for (const auto& d : controller.devices())
             if (d->pluggedIn() && samePath(d->path(), devicePath))
                 device = d.get();
         if (!device)
-            return QStringLiteral("%1 ist kein HID-Gerät; %2").arg(devicePath, notFoundMessage());
+            return Failure{QStringLiteral("%1 ist kein HID-Gerät; %2").arg(devicePath, notFoundMessage())};
         if (!isTransmitter(*device))
-            return QStringLiteral("%1 ist nicht der Sender (%2); %3")
-                .arg(devicePath, TransmitterDiscovery::deviceName(*device), notFoundMessage());
+            return Failure{QStringLiteral("%1 ist nicht der Sender (%2); %3")
+                           .arg(devicePath, TransmitterDiscovery::deviceName(*device), notFoundMessage())};
     }
-    const int error = openCheck(device->path());
-    if (error != 0)
-        return cannotOpenMessage(device->path(), error);
+    if (const auto opened = openCheck(device->path()); !opened)
+        return Failure{cannotOpenMessage(device->path(), opened.error())};
     transmitter.setDevice(device);
-    return QString();
+    return {};
 }
 
 } // namespace cli

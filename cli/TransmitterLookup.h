@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,10 +15,10 @@ class Transmitter;
 // Finding the transmitter for one run of tintaro-send, and the device list of `list`.
 namespace cli {
 
-// errno of opening a device node for reading and writing, 0 when it opens.
-using OpenCheck = std::function<int(const QString& path)>;
+// Whether a device node opens for reading and writing; fails with the errno value.
+using OpenCheck = std::function<Result<void, int>(const QString& path)>;
 // The real check: opens the node and closes it again.
-int openErrorOf(const QString& path);
+Result<void, int> checkOpen(const QString& path);
 
 // Vendor and product id of the transmitter, and its name (product string, no serial number).
 bool isTransmitter(THidDevice& device);
@@ -34,8 +36,8 @@ QString notFoundMessage();
 QString cannotOpenMessage(const QString& path, int error);
 
 // Makes the transmitter of this run the Transmitter's device: the one at devicePath, or the
-// one the window would take. Returns an empty text on success, else the message for exit 3.
-QString takeTransmitter(THidDeviceController& controller, Transmitter& transmitter, const QString& devicePath,
-                        const OpenCheck& openCheck);
+// one the window would take. Fails with the message for exit 3.
+Result<void, QString> takeTransmitter(THidDeviceController& controller, Transmitter& transmitter,
+                                      const QString& devicePath, const OpenCheck& openCheck);
 
 } // namespace cli

@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     env.err = &err;
     env.toggleFile = cli::defaultToggleFile();
     env.progress = ::isatty(STDERR_FILENO) == 1;
-    env.openCheck = cli::openErrorOf;
+    env.openCheck = cli::checkOpen;
     const int code = cli::runTintaroSend(args, env);
     out.flush();
     err.flush();

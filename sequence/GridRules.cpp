@@ -48,7 +48,7 @@ bool limitTickCell(SequenceGridModel& grid, int row)
     return true;
 }
 
-int lastActiveRow(const SequenceGridModel& grid, int steps, QString& error)
+Result<int, QString> lastActiveRow(const SequenceGridModel& grid, int steps)
 {
     const int rows = std::clamp(steps, 0, SequenceGridModel::StoredRows - 1);
     int last = 0;
@@ -56,10 +56,8 @@ int lastActiveRow(const SequenceGridModel& grid, int steps, QString& error)
     for (int r = 1; r <= rows; ++r) {
         const QString text = grid.cell(Col::ColTicks, r);
         qint32 t = 0;
-        if (!readDecimal32(text, t)) {
-            error = conversionErrorText(text);
-            return -1;
-        }
+        if (!readDecimal32(text, t))
+            return Failure{conversionErrorText(text)};
         if (t == EndMark)
             return r - 1;
         if (t <= prev)
@@ -70,13 +68,14 @@ int lastActiveRow(const SequenceGridModel& grid, int steps, QString& error)
     return last;
 }
 
-bool rotateColourColumn(SequenceGridModel& grid, int col, bool down, int steps, QString& error)
+Result<void, QString> rotateColourColumn(SequenceGridModel& grid, int col, bool down, int steps)
 {
-    const int last = lastActiveRow(grid, steps, error);
-    if (last < 0)
-        return false;
+    const auto active = lastActiveRow(grid, steps);
+    if (!active)
+        return Failure{active.error()};
+    const int last = *active;
     if (!isColourColumn(col) || last < 2)
-        return true;
+        return {};
     if (down) {
         const QString saved = grid.cell(col, last);
         for (int r = last; r >= 2; --r)
@@ -88,7 +87,7 @@ bool rotateColourColumn(SequenceGridModel& grid, int col, bool down, int steps, 
             grid.setCell(col, r, grid.cell(col, r + 1));
         grid.setCell(col, last, saved);
     }
-    return true;
+    return {};
 }
 
 CellLook cellLook(const SequenceGridModel& grid, int col, int row)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <QString>
 
 class SequenceGridModel;
@@ -29,13 +31,13 @@ bool limitTickCell(SequenceGridModel& grid, int row);
 // The last active row L: the rows from 1 whose times rise, up to the row before the
 // first end mark or before the first time that is not above its predecessor; `steps`
 // without either. 0 when row 1 holds the end mark. A tick cell that is not a decimal
-// integer stops the search: -1, with the conversion error in `error`.
-int lastActiveRow(const SequenceGridModel& grid, int steps, QString& error);
+// integer stops the search: fails with the conversion error.
+Result<int, QString> lastActiveRow(const SequenceGridModel& grid, int steps);
 
 // Moves the texts of colour column `col` (3..5) within rows 1..L one row down (the last
 // one wraps to row 1) or up (row 1 wraps to row L). With L below 2 nothing moves, and the
-// header row is never touched. False, with the conversion error, when L could not be found.
-bool rotateColourColumn(SequenceGridModel& grid, int col, bool down, int steps, QString& error);
+// header row is never touched. Fails with the conversion error when L could not be found.
+Result<void, QString> rotateColourColumn(SequenceGridModel& grid, int col, bool down, int steps);
 
 // How a cell is painted.
 struct CellLook {

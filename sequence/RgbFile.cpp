@@ -83,27 +83,19 @@ QByteArray writeRgbFile(const QByteArray& existingContent, const RgbFileData& da
     return ini.toBytes();
 }
 
-bool loadRgbFile(const QString& path, RgbFileData& data, QString* error)
+Result<RgbFileData, QString> loadRgbFile(const QString& path)
 {
     QFile file(path);
     // Only regular files: a device or a pipe could deliver endless data or block.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Datei %1 kann nicht gelesen werden").arg(path);
-        return false;
-    }
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return Failure{QStringLiteral("Datei %1 kann nicht gelesen werden").arg(path)};
     const QByteArray content = file.read(RgbFileReadLimit);
-    data = readRgbFile(IniDocument(content));
-    return true;
+    return readRgbFile(IniDocument(content));
 }
 
-bool saveRgbFile(const QString& path, const RgbFileData& data, QString* error)
+Result<void, QString> saveRgbFile(const QString& path, const RgbFileData& data)
 {
-    auto fail = [&] {
-        if (error)
-            *error = writeError(path);
-        return false;
-    };
+    auto fail = [&]() -> Result<void, QString> { return Failure{writeError(path)}; };
     QByteArray existing;
     const QFileInfo info(path);
     if (info.exists()) {
@@ -127,5 +119,5 @@ bool saveRgbFile(const QString& path, const RgbFileData& data, QString* error)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(content) != content.size()
         || !out.commit())
         return fail();
-    return true;
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Result.h"
 #include "sequence/Ini.h"
 
 #include <QByteArray>
@@ -46,12 +47,12 @@ QByteArray writeRgbFile(const QByteArray& existingContent, const RgbFileData& da
 // Files larger than this are read only up to it (a sequence file is a few kilobytes).
 constexpr qint64 RgbFileReadLimit = qint64(128) * 1024 * 1024;
 
-// Reads the file at path. Any content loads (what is missing or unreadable reads as 0); false with
+// Reads the file at path. Any content loads (what is missing or unreadable reads as 0); fails with
 // "Datei %s kann nicht gelesen werden" only when the file cannot be opened or is not a regular file.
-bool loadRgbFile(const QString& path, RgbFileData& data, QString* error = nullptr);
+Result<RgbFileData, QString> loadRgbFile(const QString& path);
 
 // Writes the whole new content at once (QSaveFile), so a failed save leaves the old file as it
-// was. On failure: false and "nach %s kann nicht geschrieben werden" with path for %s. An
+// was. Fails with "nach %s kann nicht geschrieben werden", path for %s. An
 // existing file that cannot be read, is write-protected (no write bit) or is larger than
 // RgbFileReadLimit is not replaced.
-bool saveRgbFile(const QString& path, const RgbFileData& data, QString* error = nullptr);
+Result<void, QString> saveRgbFile(const QString& path, const RgbFileData& data);

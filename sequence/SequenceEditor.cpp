@@ -174,9 +174,8 @@ bool SequenceEditor::editTimeCell(int row)
     m_model.setCell(SequenceGridModel::ColTicks, row, QString::number(timecolumn::enteredTicks(time, speed())));
     m_model.setCell(SequenceGridModel::ColClock, row, timecolumn::enteredClockText(time));
     if (RB_Relativ->isChecked()) {
-        QString error;
-        if (!timecolumn::relativeToTicks(m_model, maxSteps(), speed(), error)) {
-            m_prompts->showException(error);
+        if (const auto converted = timecolumn::relativeToTicks(m_model, maxSteps(), speed()); !converted) {
+            m_prompts->showException(converted.error());
             return false;
         }
     }
@@ -186,10 +185,9 @@ bool SequenceEditor::editTimeCell(int row)
 
 void SequenceEditor::rotate(TFlatButton* sender, bool down)
 {
-    QString error;
-    if (!gridrules::rotateColourColumn(m_model, sender->Tag, down, maxSteps(), error)) {
+    if (const auto rotated = gridrules::rotateColourColumn(m_model, sender->Tag, down, maxSteps()); !rotated) {
         if (m_prompts)
-            m_prompts->showException(error);
+            m_prompts->showException(rotated.error());
         return;
     }
     check();

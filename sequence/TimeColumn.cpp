@@ -87,17 +87,15 @@ int enteredTicks(const ClockTime& time, int speed)
     return int(std::min<std::int64_t>(ticks::MsToTicks(clockMs(heldInDialogRanges(time)), speed), EndMark));
 }
 
-bool relativeToTicks(SequenceGridModel& grid, int steps, int speed, QString& error)
+Result<void, QString> relativeToTicks(SequenceGridModel& grid, int steps, int speed)
 {
     std::int64_t sum = 0;
     std::int64_t previousTicks = 0;  // the row above as it stood before the conversion
     for (int r = 1; r <= rowsOf(steps); ++r) {
         const QString cell = grid.cell(TicksCol, r);
         qint32 t = 0;
-        if (!readDecimal32(cell, t)) {
-            error = conversionErrorText(cell);
-            return false;
-        }
+        if (!readDecimal32(cell, t))
+            return Failure{conversionErrorText(cell)};
         if (t == EndMark)
             break;
         std::uint32_t m = 0, s = 0, ms = 0;
@@ -110,7 +108,7 @@ bool relativeToTicks(SequenceGridModel& grid, int steps, int speed, QString& err
         previousTicks = t;
         grid.setCell(TicksCol, r, QString::number(sum));
     }
-    return true;
+    return {};
 }
 
 } // namespace timecolumn

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Result.h"
 #include "sequence/ClockTime.h"
 
 #include <QString>
@@ -37,8 +38,8 @@ int enteredTicks(const ClockTime& time, int speed);
 // Rebuilds column 1 from the relative m:s.t texts of column 2: each row becomes the sum
 // of its own and all earlier distances (at most 65536), up to the first row whose tick
 // cell holds the end mark. A row whose m:s.t text is unreadable keeps its own distance to
-// the row above. A tick cell that is not a decimal integer stops the conversion there:
-// false, with the conversion error in `error`.
-bool relativeToTicks(SequenceGridModel& grid, int steps, int speed, QString& error);
+// the row above. A tick cell that is not a decimal integer stops the conversion there (the
+// rows above stay converted): fails with the conversion error.
+Result<void, QString> relativeToTicks(SequenceGridModel& grid, int steps, int speed);
 
 } // namespace timecolumn

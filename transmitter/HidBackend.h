@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -30,10 +32,9 @@ public:
     // FeatureReportByteLength of the device's capabilities (report id byte included);
     // nullopt when the report descriptor cannot be read.
     virtual std::optional<int> featureReportLength(const HidDeviceInfo& device) = 0;
-    // Sends one feature report (report id in byte 0). On failure returns false and
-    // sets `error` to the errno value.
-    virtual bool sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data, int length,
-                                   int& error) = 0;
+    // Sends one feature report (report id in byte 0). Fails with the errno value.
+    virtual Result<void, int> sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data,
+                                                int length) = 0;
     // Releases whatever the backend keeps open for the device.
     virtual void close(const HidDeviceInfo& device) { (void)device; }
 };

@@ -59,11 +59,11 @@ bool THidDevice::SetFeature(const std::uint8_t* report, int length)
         m_lastError = ENODEV;
         return false;
     }
-    int error = 0;
-    if (m_backend.sendFeatureReport(m_info, report, length, error)) {
+    const auto sent = m_backend.sendFeatureReport(m_info, report, length);
+    if (sent) {
         m_lastError = 0;
         return true;
     }
-    m_lastError = error ? error : EIO;
+    m_lastError = sent.error() ? sent.error() : EIO;
     return false;
 }

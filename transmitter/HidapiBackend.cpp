@@ -154,20 +154,16 @@ std::optional<int> HidapiBackend::featureReportLength(const HidDeviceInfo& devic
     return ReportDescriptor::featureReportByteLength(*descriptor);
 }
 
-bool HidapiBackend::sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data, int length,
-                                      int& error)
+Result<void, int> HidapiBackend::sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data,
+                                                   int length)
 {
-    if (!data || length < 0) {
-        error = EINVAL;
-        return false;
-    }
+    if (!data || length < 0)
+        return Failure{EINVAL};
     auto it = m_handles.find(device.identity);
     if (it == m_handles.end()) {
         // The node may meanwhile belong to another device; never send to that one.
-        if (identityOf(device.path) != device.identity) {
-            error = ENODEV;
-            return false;
-        }
+        if (identityOf(device.path) != device.identity)
+            return Failure{ENODEV};
         const QByteArray path = QFile::encodeName(device.path);
         // Try the node ourselves first: that gives the exact errno of a refused open
         // (EACCES without the udev rule) at once, where hidapi would retry it for a
@@ -175,35 +171,33 @@ bool HidapiBackend::sendFeatureReport(const HidDeviceInfo& device, const std::ui
         // failed descriptor query on other nodes is not safe).
         const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0) {
-            error = errno ? errno : EIO;
+            const int error = errno ? errno : EIO;
             qCDebug(lcHid) << "open of" << device.path << "failed: errno" << error << std::strerror(error);
-            return false;
+            return Failure{error};
         }
         struct stat st {};
         const bool isDevice = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
         ::close(fd);
-        if (!isDevice) {
-            error = ENODEV;
-            return false;
-        }
+        if (!isDevice)
+            return Failure{ENODEV};
         errno = 0;
         hid_device* handle = hid_open_path(path.constData());
         if (!handle) {
-            error = errno ? errno : EIO;
+            const int error = errno ? errno : EIO;
             qCDebug(lcHid) << "hidapi open of" << device.path << "failed: errno" << error << std::strerror(error);
-            return false;
+            return Failure{error};
         }
         it = m_handles.emplace(device.identity, handle).first;
     }
     errno = 0;
     if (hid_send_feature_report(it->second, data, std::size_t(length)) >= 0)
-        return true;
-    error = errno ? errno : EIO;
+        return {};
+    const int error = errno ? errno : EIO;
     qCDebug(lcHid) << "feature report to" << device.path << "failed: errno" << error << std::strerror(error);
     // A fresh open at the next send checks again that the node is still this device.
     hid_close(it->second);
     m_handles.erase(it);
-    return false;
+    return Failure{error};
 }
 
 void HidapiBackend::close(const HidDeviceInfo& device)

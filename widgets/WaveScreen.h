@@ -1,3 +1,4 @@
+// TWaveScreen: the oscilloscope-like display of up to three traces.
 #pragma once
 
 #include "widgets/WaveScreenProps.h"

@@ -1,3 +1,4 @@
+// TScreenBorders, TScreenColors, TScreenCoordinats, TScreenGrid, TScreenWaveBuffer, TScreenCursor: wave screen parts.
 #pragma once
 
 #include "widgets/RasterCanvas.h"

@@ -21,9 +21,11 @@ CliRun CliRig::run(const QStringList& args)
     env.err = &err;
     env.toggleFile = toggleFile;
     env.progress = progress;
-    env.openCheck = [this](const QString& path) {
+    env.openCheck = [this](const QString& path) -> Result<void, int> {
         const auto it = openErrors.find(path);
-        return it == openErrors.end() ? 0 : it->second;
+        if (it == openErrors.end())
+            return {};
+        return Failure{it->second};
     };
     env.pause = [this](int ms) { pauses.push_back(ms); };
     result.code = cli::runTintaroSend(args, env);

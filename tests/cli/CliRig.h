@@ -21,10 +21,10 @@ struct CliRun {
 class CountingFakeHid : public FakeHidBackend {
 public:
     int attempts = 0;
-    bool sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data, int length, int& error) override
+    Result<void, int> sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data, int length) override
     {
         ++attempts;
-        return FakeHidBackend::sendFeatureReport(device, data, length, error);
+        return FakeHidBackend::sendFeatureReport(device, data, length);
     }
 };
 

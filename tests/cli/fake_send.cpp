@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     env.out = &out;
     env.err = &err;
     env.toggleFile = toggleFile;
-    env.openCheck = [](const QString&) { return 0; };
+    env.openCheck = [](const QString&) -> Result<void, int> { return {}; };
     env.pause = [](int) {};
     const int code = cli::runTintaroSend(args, env);
     out.flush();

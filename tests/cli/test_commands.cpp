@@ -189,7 +189,7 @@ void TestCliCommands::toggleFileUnderRuntimeDirElseCache()
     QCOMPARE(withoutRuntime, dir.path() + QStringLiteral("/.cache/tintaro-send.toggle"));
 
     // The cache folder is made when it is missing.
-    QVERIFY(cli::saveToggleState(withoutRuntime, {true, false}));
+    QVERIFY(cli::saveToggleState(withoutRuntime, {true, false}).ok());
     QCOMPARE(cli::loadToggleState(withoutRuntime), (cli::ToggleState{true, false}));
 }
 

@@ -226,9 +226,7 @@ void TestGridLogic::relativeConversionShiftsLaterRows()
     // The dialog wrote row 2's new distance of 5 s.
     g.grid.setCell(Ticks, 2, QStringLiteral("500"));
     g.grid.setCell(Clock, 2, QStringLiteral("0:05.000"));
-    QString error;
-    QVERIFY(timecolumn::relativeToTicks(g.grid, StorageSteps, 10, error));
-    QVERIFY(error.isEmpty());
+    QVERIFY(timecolumn::relativeToTicks(g.grid, StorageSteps, 10).ok());
     QCOMPARE(column(g.grid, Ticks, 1, 9), ints({0, 500, 755, 1010, 1265, 1520, 1775, 65536, 0}));
 }
 
@@ -238,8 +236,7 @@ void TestGridLogic::relativeConversionStopsAtTheEndMark()
     setTicks(grid, {0, 255, 65536, 7});
     for (int r = 1; r <= 4; ++r)
         grid.setCell(Clock, r, QStringLiteral("0:01.000"));
-    QString error;
-    QVERIFY(timecolumn::relativeToTicks(grid, 4, 10, error));
+    QVERIFY(timecolumn::relativeToTicks(grid, 4, 10).ok());
     QCOMPARE(column(grid, Ticks, 1, 4), ints({100, 200, 65536, 7}));
 }
 
@@ -251,8 +248,7 @@ void TestGridLogic::relativeConversionCapsAtTheEndMark()
     grid.setCell(Clock, 2, QStringLiteral("9:00.000"));
     grid.setCell(Clock, 3, QStringLiteral("9:00.000"));
     grid.setCell(Clock, 4, QStringLiteral("0:00.002"));
-    QString error;
-    QVERIFY(timecolumn::relativeToTicks(grid, 4, 10, error));
+    QVERIFY(timecolumn::relativeToTicks(grid, 4, 10).ok());
     QCOMPARE(column(grid, Ticks, 1, 4), ints({0, 54000, 65536, 65536}));
 }
 
@@ -264,8 +260,7 @@ void TestGridLogic::relativeConversionKeepsTheDistanceOfAnUnreadableTime()
     grid.setCell(Clock, 2, QStringLiteral("12"));        // typed over: keeps 290
     grid.setCell(Clock, 3, QStringLiteral("-0:00.500")); // keeps -50
     grid.setCell(Clock, 4, QStringLiteral("0:01.500"));  // 150
-    QString error;
-    QVERIFY(timecolumn::relativeToTicks(grid, 4, 10, error));
+    QVERIFY(timecolumn::relativeToTicks(grid, 4, 10).ok());
     QCOMPARE(column(grid, Ticks, 1, 4), ints({10, 300, 250, 400}));
 }
 
@@ -276,9 +271,9 @@ void TestGridLogic::relativeConversionReportsATickCellWithoutInteger()
     grid.setCell(Ticks, 2, QString());
     for (int r = 1; r <= 3; ++r)
         grid.setCell(Clock, r, QStringLiteral("0:01.000"));
-    QString error;
-    QVERIFY(!timecolumn::relativeToTicks(grid, 3, 10, error));
-    QCOMPARE(error, QStringLiteral("'' ist kein gültiger Integerwert"));
+    const auto converted = timecolumn::relativeToTicks(grid, 3, 10);
+    QVERIFY(!converted.ok());
+    QCOMPARE(converted.error(), QStringLiteral("'' ist kein gültiger Integerwert"));
     QCOMPARE(column(grid, Ticks, 1, 3), QStringList({"100", "", "510"}));
 }
 
@@ -408,20 +403,20 @@ void TestGridLogic::lastActiveRow()
     SequenceGridModel grid;
     for (int r = 1; r <= StorageSteps; ++r)
         grid.setCell(Ticks, r, r <= ticks.size() ? ticks[r - 1] : QStringLiteral("0"));
-    QString error;
     QFETCH(int, steps);
     QFETCH(int, last);
-    QCOMPARE(gridrules::lastActiveRow(grid, steps, error), last);
-    QVERIFY(error.isEmpty());
+    const auto found = gridrules::lastActiveRow(grid, steps);
+    QVERIFY(found.ok());
+    QCOMPARE(*found, last);
 }
 
 void TestGridLogic::lastActiveRowReportsATickCellWithoutInteger()
 {
     StartGrid g;
     g.grid.setCell(Ticks, 3, QStringLiteral("5x"));
-    QString error;
-    QCOMPARE(gridrules::lastActiveRow(g.grid, StorageSteps, error), -1);
-    QCOMPARE(error, QStringLiteral("'5x' ist kein gültiger Integerwert"));
+    const auto found = gridrules::lastActiveRow(g.grid, StorageSteps);
+    QVERIFY(!found.ok());
+    QCOMPARE(found.error(), QStringLiteral("'5x' ist kein gültiger Integerwert"));
 }
 
 void TestGridLogic::rotation_data()
@@ -441,9 +436,8 @@ void TestGridLogic::rotation()
     StartGrid g;
     if (disorderRow)
         g.grid.setCell(Ticks, disorderRow, QStringLiteral("100"));
-    QString error;
     QFETCH(bool, down);
-    QVERIFY(gridrules::rotateColourColumn(g.grid, RedCol, down, StorageSteps, error));
+    QVERIFY(gridrules::rotateColourColumn(g.grid, RedCol, down, StorageSteps).ok());
     QFETCH(QStringList, red);
     QCOMPARE(column(g.grid, RedCol, 1, 8), red);
     // Only the one column moves.
@@ -458,8 +452,7 @@ void TestGridLogic::rotationWithoutActiveRowsChangesNothing()
         for (int r = 1; r <= ticks.size(); ++r)
             g.grid.setCell(Ticks, r, ticks[r - 1]);
         for (bool down : {true, false}) {
-            QString error;
-            QVERIFY(gridrules::rotateColourColumn(g.grid, RedCol, down, StorageSteps, error));
+            QVERIFY(gridrules::rotateColourColumn(g.grid, RedCol, down, StorageSteps).ok());
             QCOMPARE(column(g.grid, RedCol, 0, 8), QStringList({"Rot", "255", "0", "0", "0", "255", "255", "255", "0"}));
         }
     }
@@ -469,9 +462,9 @@ void TestGridLogic::rotationStopsOnAConversionError()
 {
     StartGrid g;
     g.grid.setCell(Ticks, 5, QString());
-    QString error;
-    QVERIFY(!gridrules::rotateColourColumn(g.grid, RedCol, true, StorageSteps, error));
-    QCOMPARE(error, QStringLiteral("'' ist kein gültiger Integerwert"));
+    const auto rotated = gridrules::rotateColourColumn(g.grid, RedCol, true, StorageSteps);
+    QVERIFY(!rotated.ok());
+    QCOMPARE(rotated.error(), QStringLiteral("'' ist kein gültiger Integerwert"));
     QCOMPARE(column(g.grid, RedCol, 1, 7), ints({255, 0, 0, 0, 255, 255, 255}));
 }
 

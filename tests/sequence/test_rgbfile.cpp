@@ -186,16 +186,14 @@ void TestRgbFile::saveOverExistingFile()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("seq.rgb");
     QVERIFY(writeFile(path, "[Other]\nkeep=1\n[Sequenz]\nTS0=9\nX=1\n"));
-    QString error = "untouched";
-    QVERIFY(saveRgbFile(path, startUpSequence(), &error));
-    QCOMPARE(error, QString("untouched"));
+    QVERIFY(saveRgbFile(path, startUpSequence()).ok());
     const QByteArray saved = readAll(path);
     QVERIFY(saved.startsWith("[Other]\nkeep=1\n[Sequenz]\nTS0=0\nX=1\nR0=255\nG0=255\nB0=0\nTS1=255\n"));
     QVERIFY(saved.endsWith("B36=0\n[Header]\nModul=0\nCount=7\nSpeed=10\nTS_End=1530\nRepeat=0\n"));
 
-    RgbFileData loaded;
-    QVERIFY(loadRgbFile(path, loaded, &error));
-    QCOMPARE(loaded, startUpSequence());
+    const auto loaded = loadRgbFile(path);
+    QVERIFY(loaded.ok());
+    QCOMPARE(*loaded, startUpSequence());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"seq.rgb"});  // no temporary left
 }
 
@@ -244,9 +242,9 @@ void TestRgbFile::saveFails()
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     }
 
-    QString error;
-    QVERIFY(!saveRgbFile(path, startUpSequence(), &error));
-    QCOMPARE(error, QString("nach %1 kann nicht geschrieben werden").arg(path));
+    const auto saved = saveRgbFile(path, startUpSequence());
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error(), QString("nach %1 kann nicht geschrieben werden").arg(path));
     QCOMPARE(readAll(dir.filePath("seq.rgb")), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"seq.rgb"});
 }
@@ -277,27 +275,23 @@ void TestRgbFile::loadAnyContent()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("any.rgb");
     QVERIFY(writeFile(path, content));
-    RgbFileData d;
-    d.count = 99;
-    QString error;
-    QVERIFY(loadRgbFile(path, d, &error));
-    QCOMPARE(d.steps[3].ts, qint64(ts3));
-    QCOMPARE(d.count, 0);
+    const auto d = loadRgbFile(path);
+    QVERIFY(d.ok());
+    QCOMPARE(d->steps[3].ts, qint64(ts3));
+    QCOMPARE(d->count, 0);
 }
 
 void TestRgbFile::loadMissingFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    RgbFileData d;
-    d.count = 5;
-    QString error;
     const QString path = dir.filePath("none.rgb");
-    QVERIFY(!loadRgbFile(path, d, &error));
-    QCOMPARE(error, QString("Datei %1 kann nicht gelesen werden").arg(path));
-    QCOMPARE(d.count, 5);
-    QVERIFY(!loadRgbFile(dir.path(), d, &error));  // a folder is no sequence file
-    QCOMPARE(error, QString("Datei %1 kann nicht gelesen werden").arg(dir.path()));
+    const auto missing = loadRgbFile(path);
+    QVERIFY(!missing.ok());
+    QCOMPARE(missing.error(), QString("Datei %1 kann nicht gelesen werden").arg(path));
+    const auto folder = loadRgbFile(dir.path());  // a folder is no sequence file
+    QVERIFY(!folder.ok());
+    QCOMPARE(folder.error(), QString("Datei %1 kann nicht gelesen werden").arg(dir.path()));
 }
 
 // Beyond the read limit a file is loaded only up to it, and it is never replaced by a save.
@@ -315,14 +309,14 @@ void TestRgbFile::hugeFiles()
         QVERIFY(f.write("\r\n[Header]\r\nCount=5\r\n") > 0);
     }
     const qint64 size = QFileInfo(path).size();
-    RgbFileData d;
-    QString error;
-    QVERIFY(loadRgbFile(path, d, &error));
-    QCOMPARE(d.steps[3].ts, qint64(7));
-    QCOMPARE(d.count, 0);  // lies beyond the limit
+    const auto d = loadRgbFile(path);
+    QVERIFY(d.ok());
+    QCOMPARE(d->steps[3].ts, qint64(7));
+    QCOMPARE(d->count, 0);  // lies beyond the limit
 
-    QVERIFY(!saveRgbFile(path, startUpSequence(), &error));
-    QCOMPARE(error, QString("nach %1 kann nicht geschrieben werden").arg(path));
+    const auto saved = saveRgbFile(path, startUpSequence());
+    QVERIFY(!saved.ok());
+    QCOMPARE(saved.error(), QString("nach %1 kann nicht geschrieben werden").arg(path));
     QCOMPARE(QFileInfo(path).size(), size);
 }
 

@@ -80,18 +80,14 @@ std::optional<int> FakeHidBackend::featureReportLength(const HidDeviceInfo& devi
     return d->featureLength;
 }
 
-bool FakeHidBackend::sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data, int length,
-                                       int& error)
+Result<void, int> FakeHidBackend::sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data,
+                                                    int length)
 {
     Device* d = find(device.identity);
-    if (!d) {
-        error = ENODEV;
-        return false;
-    }
-    if (d->failErrno) {
-        error = d->failErrno;
-        return false;
-    }
+    if (!d)
+        return Failure{ENODEV};
+    if (d->failErrno)
+        return Failure{d->failErrno};
     sent.push_back({device.identity, std::vector<std::uint8_t>(data, data + std::max(0, length))});
-    return true;
+    return {};
 }

@@ -38,8 +38,8 @@ public:
     std::optional<QString> productString(const HidDeviceInfo& device) override;
     std::optional<QString> serialNumber(const HidDeviceInfo& device) override;
     std::optional<int> featureReportLength(const HidDeviceInfo& device) override;
-    bool sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data, int length,
-                           int& error) override;
+    Result<void, int> sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data,
+                                        int length) override;
 
 private:
     Device* find(const QString& identity);

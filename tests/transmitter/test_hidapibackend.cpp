@@ -107,9 +107,9 @@ void TestHidapiBackend::sendToUnknownDeviceFails()
     info.path = dir.path() + QStringLiteral("/hidraw9");
     info.identity = QStringLiteral("gone");
     const Bytes report{0x00, 0x10, 0x89, 0xC8, 0x00, 0x00, 0x00};
-    int error = 0;
-    QVERIFY(!backend.sendFeatureReport(info, report.data(), int(report.size()), error));
-    QCOMPARE(error, ENODEV);
+    const auto sent = backend.sendFeatureReport(info, report.data(), int(report.size()));
+    QVERIFY(!sent.ok());
+    QCOMPARE(sent.error(), ENODEV);
     QCOMPARE(backend.productString(info), std::nullopt);
     QCOMPARE(backend.serialNumber(info), std::nullopt);
     QCOMPARE(backend.featureReportLength(info), std::nullopt);
@@ -127,12 +127,12 @@ void TestHidapiBackend::nodeThatIsNoDeviceIsRefused()
     file.close();
     info.identity = backend.identityOf(info.path);
     const Bytes report{0x00, 0x0E, 0xE0, 0x48, 0x00, 0x00, 0x00};
-    int error = 0;
-    QVERIFY(!backend.sendFeatureReport(info, report.data(), int(report.size()), error));
-    QCOMPARE(error, ENODEV);
-    error = 0;
-    QVERIFY(!backend.sendFeatureReport(info, nullptr, 7, error));
-    QCOMPARE(error, EINVAL);
+    const auto sent = backend.sendFeatureReport(info, report.data(), int(report.size()));
+    QVERIFY(!sent.ok());
+    QCOMPARE(sent.error(), ENODEV);
+    const auto withoutData = backend.sendFeatureReport(info, nullptr, 7);
+    QVERIFY(!withoutData.ok());
+    QCOMPARE(withoutData.error(), EINVAL);
     backend.close(info);
 }
 
@@ -150,9 +150,9 @@ void TestHidapiBackend::refusedOpenGivesPermissionDenied()
         QSKIP("running with the right to open any file (root); a refused open cannot be staged");
     info.identity = backend.identityOf(info.path);
     const Bytes report{0x00, 0x0E, 0xE0, 0x48, 0x00, 0x00, 0x00};
-    int error = 0;
-    QVERIFY(!backend.sendFeatureReport(info, report.data(), int(report.size()), error));
-    QCOMPARE(error, EACCES);
+    const auto sent = backend.sendFeatureReport(info, report.data(), int(report.size()));
+    QVERIFY(!sent.ok());
+    QCOMPARE(sent.error(), EACCES);
 }
 
 void TestHidapiBackend::realHidrawDevices()
