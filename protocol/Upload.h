@@ -1,4 +1,5 @@
 #pragma once
+// UploadEncoder and the byte rules of the sequence upload.
 
 #include "protocol/Protocol.h"
 

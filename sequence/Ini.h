@@ -1,4 +1,5 @@
 #pragma once
+// IniDocument: the INI layer of the ".rgb" file, read and written in place.
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,5 @@
 #pragma once
+// FrameBytes and the frame encoders: standard and 16-bit frames and the transmitter report.
 
 #include <QString>
 
