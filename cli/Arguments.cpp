@@ -209,9 +209,9 @@ bool readPositionals(Command c, const QStringList& p, Options& o, QString& error
     }
 }
 
-// An option after the command: only mode and upload have their own.
-bool readCommandOption(Reader& r, Command c, const QString& name, const std::optional<QString>& inlineValue,
-                       Options& o, bool& slotSeen, QString& error)
+// An option after the command: only mode and upload have their own. word is the option as typed.
+bool readCommandOption(Reader& r, Command c, const QString& word, const QString& name,
+                       const std::optional<QString>& inlineValue, Options& o, bool& slotSeen, QString& error)
 {
     if (c == Command::Mode && name == QLatin1String("--store") && !inlineValue) {
         o.store = true;
@@ -237,7 +237,7 @@ bool readCommandOption(Reader& r, Command c, const QString& name, const std::opt
     if (GlobalOptions.contains(name))
         error = QStringLiteral("die Option %1 muss vor dem Befehl stehen").arg(name);
     else
-        error = QStringLiteral("unbekannte Option „%1“").arg(name);
+        error = QStringLiteral("unbekannte Option „%1“").arg(word);
     return false;
 }
 
@@ -293,7 +293,7 @@ ParseResult parseArguments(const QStringList& args)
         QString option;
         std::optional<QString> inlineValue;
         if (Reader::splitOption(word, option, inlineValue)) {
-            if (!readCommandOption(r, o.command, option, inlineValue, o, slotSeen, error))
+            if (!readCommandOption(r, o.command, word, option, inlineValue, o, slotSeen, error))
                 return result;
         } else {
             positionals << word;

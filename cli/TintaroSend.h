@@ -21,6 +21,7 @@ struct Environment {
     bool progress = false;       // standard error is a terminal: show the upload's progress
     OpenCheck openCheck;         // errno of opening a device node, 0 when it opens
     std::function<void(int)> pause;  // the pause of paced frames; empty: a real sleep
+    std::function<void()> toggleBusy;  // another run holds the toggle file: called once before waiting
 };
 
 // args without the program's name. Returns the exit code.

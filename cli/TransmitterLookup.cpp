@@ -33,16 +33,21 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString statusText(THidDevice& device, const OpenCheck& openCheck)
+QString statusText(THidDevice& device, const THidDevice* taken, const OpenCheck& openCheck)
 {
     if (!isTransmitter(device))
         return QStringLiteral("nicht der Sender");
     const int error = openCheck(device.path());
+    QString state;
     if (error == 0)
-        return QStringLiteral("ok");
-    if (error == EACCES || error == EPERM)
-        return QStringLiteral("keine Berechtigung");
-    return QStringLiteral("nicht zu öffnen: %1").arg(errorText(error));
+        state = QStringLiteral("ok");
+    else if (error == EACCES || error == EPERM)
+        state = QStringLiteral("keine Berechtigung");
+    else
+        state = QStringLiteral("nicht zu öffnen: %1").arg(errorText(error));
+    if (&device != taken)
+        state += QStringLiteral(", nicht genommen");
+    return state;
 }
 
 // The same node under another name (a symlink such as /dev/transmitter) counts as the same.
@@ -70,25 +75,17 @@ bool isTransmitter(THidDevice& device)
     return hasTransmitterIds(device) && TransmitterDiscovery::deviceName(device) == TransmitterDiscovery::ProductName;
 }
 
-QStringList deviceListLines(THidDeviceController& controller, const OpenCheck& openCheck)
+QStringList deviceListLines(THidDeviceController& controller, const THidDevice* taken, const OpenCheck& openCheck)
 {
     QStringList lines;
     for (const auto& d : controller.devices()) {
         if (!d->pluggedIn() || !hasTransmitterIds(*d))
             continue;
         lines << QStringList{d->path(), orDash(d->GetProductName()), orDash(d->GetSerialNumber()),
-                             statusText(*d, openCheck)}
+                             statusText(*d, taken, openCheck)}
                      .join(u'\t');
     }
     return lines;
-}
-
-bool anyUsable(THidDeviceController& controller, const OpenCheck& openCheck)
-{
-    for (const auto& d : controller.devices())
-        if (d->pluggedIn() && isTransmitter(*d) && openCheck(d->path()) == 0)
-            return true;
-    return false;
 }
 
 QString notFoundMessage()
@@ -108,33 +105,49 @@ QString cannotOpenMessage(const QString& path, int error)
     return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden: %2").arg(path, errorText(error));
 }
 
-QString takeTransmitter(THidDeviceController& controller, Transmitter& transmitter, const QString& devicePath,
-                        const OpenCheck& openCheck)
+TransmitterChoice chooseTransmitter(THidDeviceController& controller, Transmitter& transmitter,
+                                    const QString& devicePath, const OpenCheck& openCheck)
 {
-    THidDevice* device = nullptr;
+    TransmitterChoice choice;
     if (devicePath.isEmpty()) {
         // As the window finds it: the first device handed out with the ids and the name.
         TransmitterDiscovery discovery(controller, transmitter);
         discovery.HidCtlDeviceChange();
-        device = transmitter.device();
-        transmitter.setDevice(nullptr);  // the discovery's end clears it; set again below
-        if (!device)
-            return notFoundMessage();
+        choice.device = transmitter.device();
+        transmitter.setDevice(nullptr);  // the discovery's end clears it; the caller sets it
+        if (!choice.device) {
+            choice.problem = notFoundMessage();
+            return choice;
+        }
     } else {
+        THidDevice* device = nullptr;
         for (const auto& d : controller.devices())
             if (d->pluggedIn() && samePath(d->path(), devicePath))
                 device = d.get();
-        if (!device)
-            return QStringLiteral("%1 ist kein HID-Gerät; %2").arg(devicePath, notFoundMessage());
-        if (!isTransmitter(*device))
-            return QStringLiteral("%1 ist nicht der Sender (%2); %3")
-                .arg(devicePath, TransmitterDiscovery::deviceName(*device), notFoundMessage());
+        if (!device) {
+            choice.problem = QStringLiteral("%1 ist kein HID-Gerät; %2").arg(devicePath, notFoundMessage());
+            return choice;
+        }
+        if (!isTransmitter(*device)) {
+            choice.problem = QStringLiteral("%1 ist nicht der Sender (%2); %3")
+                                 .arg(devicePath, TransmitterDiscovery::deviceName(*device), notFoundMessage());
+            return choice;
+        }
+        choice.device = device;
     }
-    const int error = openCheck(device->path());
+    const int error = openCheck(choice.device->path());
     if (error != 0)
-        return cannotOpenMessage(device->path(), error);
-    transmitter.setDevice(device);
-    return QString();
+        choice.problem = cannotOpenMessage(choice.device->path(), error);
+    return choice;
+}
+
+QString takeTransmitter(THidDeviceController& controller, Transmitter& transmitter, const QString& devicePath,
+                        const OpenCheck& openCheck)
+{
+    const TransmitterChoice choice = chooseTransmitter(controller, transmitter, devicePath, openCheck);
+    if (choice.problem.isEmpty())
+        transmitter.setDevice(choice.device);
+    return choice.problem;
 }
 
 } // namespace cli

@@ -26,6 +26,7 @@ CliRun CliRig::run(const QStringList& args)
         return it == openErrors.end() ? 0 : it->second;
     };
     env.pause = [this](int ms) { pauses.push_back(ms); };
+    env.toggleBusy = toggleBusy;
     result.code = cli::runTintaroSend(args, env);
     out.flush();
     err.flush();
