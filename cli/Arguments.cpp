@@ -209,9 +209,9 @@ bool readPositionals(Command c, const QStringList& p, Options& o, QString& error
     }
 }
 
-// An option after the command: only mode and upload have their own.
-bool readCommandOption(Reader& r, Command c, const QString& name, const std::optional<QString>& inlineValue,
-                       Options& o, bool& slotSeen, QString& error)
+// An option after the command: only mode and upload have their own. word is the option as typed.
+bool readCommandOption(Reader& r, Command c, const QString& word, const QString& name,
+                       const std::optional<QString>& inlineValue, Options& o, bool& slotSeen, QString& error)
 {
     if (c == Command::Mode && name == QLatin1String("--store") && !inlineValue) {
         o.store = true;
@@ -237,7 +237,7 @@ bool readCommandOption(Reader& r, Command c, const QString& name, const std::opt
     if (GlobalOptions.contains(name))
         error = QStringLiteral("die Option %1 muss vor dem Befehl stehen").arg(name);
     else
-        error = QStringLiteral("unbekannte Option „%1“").arg(name);
+        error = QStringLiteral("unbekannte Option „%1“").arg(word);
     return false;
 }
 
@@ -288,7 +288,7 @@ void readArguments(const QStringList& args, Options& o, QString& error)
         QString option;
         std::optional<QString> inlineValue;
         if (Reader::splitOption(word, option, inlineValue)) {
-            if (!readCommandOption(r, o.command, option, inlineValue, o, slotSeen, error))
+            if (!readCommandOption(r, o.command, word, option, inlineValue, o, slotSeen, error))
                 return;
         } else {
             positionals << word;
@@ -341,7 +341,11 @@ QString helpText()
         "  --help, --version\n"
         "\n"
         "Befehle:\n"
-        "  list                  die HID-Geräte mit der Kennung des Senders (16C0:05DF)\n"
+        "  list                  die HID-Geräte mit der Kennung des Senders (16C0:05DF):\n"
+        "                        je Zeile Pfad, Produktname, Seriennummer (- ohne) und\n"
+        "                        Zustand, durch Tabulatoren getrennt: ok (der Sender,\n"
+        "                        der genommen wird), keine Berechtigung, nicht der\n"
+        "                        Sender; hinter jedem weiteren Sender \", nicht genommen\"\n"
         "                        Beispiel: tintaro-send list\n"
         "  rc5 ADRESSE BEFEHL    ein RC5-Standardframe (Adresse 0..31, Befehl 0..63)\n"
         "                        Beispiel: tintaro-send rc5 0 18\n"

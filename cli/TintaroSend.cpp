@@ -13,9 +13,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -58,20 +64,38 @@ QString oneLine(const QString& text)
     return line;
 }
 
-// The check's messages and corrections, one line each on standard error.
+// The check's message boxes, one line each on standard error. A corrected time has its box
+// already; the window shows the correction only in the grid, so it adds no line.
 class StderrReporter : public CorrectionReporter {
 public:
     explicit StderrReporter(QTextStream& err) : m_err(err) {}
     void message(const QString& text) override { m_err << "Fehler: " << oneLine(text) << '\n'; }
     void conversionError(const QString& text) override { m_err << "Fehler: " << oneLine(text) << '\n'; }
-    void corrected(int row, const QString& text) override
-    {
-        m_err << QStringLiteral("Zeile %1: Zeit auf %2 gesetzt").arg(row).arg(text) << '\n';
-    }
+    void corrected(int, const QString&) override {}
 
 private:
     QTextStream& m_err;
 };
+
+// Why a file cannot be read, in the system's words (the window's message gives no reason);
+// empty when it can be read after all.
+QString unreadableReason(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    int error = 0;
+    if (::stat(name.constData(), &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        return QStringLiteral("keine reguläre Datei");
+    else if (const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd < 0)
+        error = errno;
+    else
+        ::close(fd);
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
+}
 
 // The sending part of a run: the controller, the transmitter, and the outcome of its reports.
 class Link {
@@ -131,13 +155,17 @@ int usageError(const Environment& env, const QString& message)
     return ExitUsage;
 }
 
-int listDevices(const Environment& env, Link& link)
+// The list marks the transmitter that a sending run would take; its exit code and message are
+// the ones that run would end with when it cannot take one.
+int listDevices(const Options& o, const Environment& env, Link& link)
 {
-    for (const QString& line : deviceListLines(link.controller(), env.openCheck))
+    const TransmitterChoice choice =
+        chooseTransmitter(link.controller(), link.transmitter(), o.device, env.openCheck);
+    for (const QString& line : deviceListLines(link.controller(), choice.device, env.openCheck))
         *env.out << line << '\n';
-    if (anyUsable(link.controller(), env.openCheck))
+    if (choice.problem.isEmpty())
         return ExitOk;
-    *env.err << "tintaro-send: " << notFoundMessage() << '\n';
+    *env.err << "tintaro-send: " << choice.problem << '\n';
     return ExitNoTransmitter;
 }
 
@@ -187,9 +215,12 @@ void sendDirect(const Options& o, Link& link, ToggleState& toggles)
 
 int sendWithToggles(const Options& o, const Environment& env, Link& link)
 {
-    ToggleState toggles = loadToggleState(env.toggleFile);
+    // Held from the read through the send to the write: a run started meanwhile waits and then
+    // reads the bits this one leaves.
+    ToggleFile file(env.toggleFile, env.toggleBusy);
+    ToggleState toggles = file.load();
     sendDirect(o, link, toggles);
-    if (const auto saved = saveToggleState(env.toggleFile, toggles); !saved)
+    if (const auto saved = file.save(toggles); !saved)
         *env.err << QStringLiteral("tintaro-send: Warnung: der Toggle-Zustand kann nicht gespeichert werden: ")
                  << saved.error() << '\n';
     return link.failed() ? ExitFailed : ExitOk;
@@ -208,7 +239,9 @@ Result<LoadedSequence, int> loadSequence(const Options& o, const Environment& en
 {
     const auto data = loadRgbFile(o.file);
     if (!data) {
-        *env.err << "tintaro-send: " << data.error() << '\n';
+        const QString reason = unreadableReason(o.file);
+        *env.err << "tintaro-send: " << data.error() << (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)
+                 << '\n';
         return Failure{int(ExitFailed)};
     }
     StderrReporter reporter(*env.err);
@@ -312,7 +345,7 @@ int runTintaroSend(const QStringList& args, const Environment& env)
 
     Link link(env, o);
     if (o.command == Command::List)
-        return listDevices(env, link);
+        return listDevices(o, env, link);
 
     const auto taken = takeTransmitter(link.controller(), link.transmitter(), o.device, env.openCheck);
     if (!taken) {

@@ -22,6 +22,7 @@ struct Environment {
     bool progress = false;       // standard error is a terminal: show the upload's progress
     OpenCheck openCheck;         // whether a device node opens; the errno value when not
     std::function<void(int)> pause;  // the pause of paced frames; empty: a real sleep
+    std::function<void()> toggleBusy;  // another run holds the toggle file: called once before waiting
 };
 
 // args without the program's name. Returns the exit code.

@@ -33,16 +33,21 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString statusText(THidDevice& device, const OpenCheck& openCheck)
+QString statusText(THidDevice& device, const THidDevice* taken, const OpenCheck& openCheck)
 {
     if (!isTransmitter(device))
         return QStringLiteral("nicht der Sender");
     const auto opened = openCheck(device.path());
+    QString state;
     if (opened)
-        return QStringLiteral("ok");
-    if (opened.error() == EACCES || opened.error() == EPERM)
-        return QStringLiteral("keine Berechtigung");
-    return QStringLiteral("nicht zu öffnen: %1").arg(errorText(opened.error()));
+        state = QStringLiteral("ok");
+    else if (opened.error() == EACCES || opened.error() == EPERM)
+        state = QStringLiteral("keine Berechtigung");
+    else
+        state = QStringLiteral("nicht zu öffnen: %1").arg(errorText(opened.error()));
+    if (&device != taken)
+        state += QStringLiteral(", nicht genommen");
+    return state;
 }
 
 // The same node under another name (a symlink such as /dev/transmitter) counts as the same.
@@ -70,25 +75,17 @@ bool isTransmitter(THidDevice& device)
     return hasTransmitterIds(device) && TransmitterDiscovery::deviceName(device) == TransmitterDiscovery::ProductName;
 }
 
-QStringList deviceListLines(THidDeviceController& controller, const OpenCheck& openCheck)
+QStringList deviceListLines(THidDeviceController& controller, const THidDevice* taken, const OpenCheck& openCheck)
 {
     QStringList lines;
     for (const auto& d : controller.devices()) {
         if (!d->pluggedIn() || !hasTransmitterIds(*d))
             continue;
         lines << QStringList{d->path(), orDash(d->GetProductName()), orDash(d->GetSerialNumber()),
-                             statusText(*d, openCheck)}
+                             statusText(*d, taken, openCheck)}
                      .join(u'\t');
     }
     return lines;
-}
-
-bool anyUsable(THidDeviceController& controller, const OpenCheck& openCheck)
-{
-    for (const auto& d : controller.devices())
-        if (d->pluggedIn() && isTransmitter(*d) && openCheck(d->path()).ok())
-            return true;
-    return false;
 }
 
 QString notFoundMessage()
@@ -108,31 +105,48 @@ QString cannotOpenMessage(const QString& path, int error)
     return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden: %2").arg(path, errorText(error));
 }
 
-Result<void, QString> takeTransmitter(THidDeviceController& controller, Transmitter& transmitter,
-                                      const QString& devicePath, const OpenCheck& openCheck)
+TransmitterChoice chooseTransmitter(THidDeviceController& controller, Transmitter& transmitter,
+                                    const QString& devicePath, const OpenCheck& openCheck)
 {
-    THidDevice* device = nullptr;
+    TransmitterChoice choice;
     if (devicePath.isEmpty()) {
         // As the window finds it: the first device handed out with the ids and the name.
         TransmitterDiscovery discovery(controller, transmitter);
         discovery.HidCtlDeviceChange();
-        device = transmitter.device();
-        transmitter.setDevice(nullptr);  // the discovery's end clears it; set again below
-        if (!device)
-            return Failure{notFoundMessage()};
+        choice.device = transmitter.device();
+        transmitter.setDevice(nullptr);  // the discovery's end clears it; the caller sets it
+        if (!choice.device) {
+            choice.problem = notFoundMessage();
+            return choice;
+        }
     } else {
+        THidDevice* device = nullptr;
         for (const auto& d : controller.devices())
             if (d->pluggedIn() && samePath(d->path(), devicePath))
                 device = d.get();
-        if (!device)
-            return Failure{QStringLiteral("%1 ist kein HID-Gerät; %2").arg(devicePath, notFoundMessage())};
-        if (!isTransmitter(*device))
-            return Failure{QStringLiteral("%1 ist nicht der Sender (%2); %3")
-                           .arg(devicePath, TransmitterDiscovery::deviceName(*device), notFoundMessage())};
+        if (!device) {
+            choice.problem = QStringLiteral("%1 ist kein HID-Gerät; %2").arg(devicePath, notFoundMessage());
+            return choice;
+        }
+        if (!isTransmitter(*device)) {
+            choice.problem = QStringLiteral("%1 ist nicht der Sender (%2); %3")
+                                 .arg(devicePath, TransmitterDiscovery::deviceName(*device), notFoundMessage());
+            return choice;
+        }
+        choice.device = device;
     }
-    if (const auto opened = openCheck(device->path()); !opened)
-        return Failure{cannotOpenMessage(device->path(), opened.error())};
-    transmitter.setDevice(device);
+    if (const auto opened = openCheck(choice.device->path()); !opened)
+        choice.problem = cannotOpenMessage(choice.device->path(), opened.error());
+    return choice;
+}
+
+Result<void, QString> takeTransmitter(THidDeviceController& controller, Transmitter& transmitter,
+                                      const QString& devicePath, const OpenCheck& openCheck)
+{
+    const TransmitterChoice choice = chooseTransmitter(controller, transmitter, devicePath, openCheck);
+    if (!choice.problem.isEmpty())
+        return Failure{choice.problem};
+    transmitter.setDevice(choice.device);
     return {};
 }
 

@@ -28,6 +28,7 @@ CliRun CliRig::run(const QStringList& args)
         return Failure{it->second};
     };
     env.pause = [this](int ms) { pauses.push_back(ms); };
+    env.toggleBusy = toggleBusy;
     result.code = cli::runTintaroSend(args, env);
     out.flush();
     err.flush();

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -17,13 +18,16 @@ struct CliRun {
     QString err;
 };
 
-// The fake, also counting the reports that it refused.
+// The fake, also counting the reports that it refused, with a look at the moment of each send.
 class CountingFakeHid : public FakeHidBackend {
 public:
     int attempts = 0;
+    std::function<void()> onSend;
     Result<void, int> sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data, int length) override
     {
         ++attempts;
+        if (onSend)
+            onSend();
         return FakeHidBackend::sendFeatureReport(device, data, length);
     }
 };
@@ -38,6 +42,7 @@ public:
     bool progress = false;          // standard error is a terminal
     std::map<QString, int> openErrors;  // errno of opening a node, by path
     std::vector<int> pauses;        // every pause of a paced send, in ms
+    std::function<void()> toggleBusy;  // a run finds the toggle file locked, before it waits
 
     CliRun run(const QStringList& args);
     // Every report the fake received, as hex text ("00 10 9f 82 00 00 00").

@@ -55,6 +55,9 @@ void TestCliArguments::usageErrors_data()
     row("mode 10", {"mode", "10"}, "N: „10“ liegt nicht in 0..9");
     row("mode misspelt store", {"mode", "1", "--stor"}, "unbekannte Option „--stor“");
     row("store on reset", {"reset", "--store"}, "unbekannte Option „--store“");
+    row("store with value", {"mode", "1", "--store=1"}, "unbekannte Option „--store=1“");
+    row("unknown upload option with value", {"upload", "a.rgb", "--slot", "1", "--slto=2"},
+        "unbekannte Option „--slto=2“");
     row("reset with argument", {"reset", "1"}, "überzähliges Argument „1“; Aufruf: reset");
     row("list with argument", {"list", "all"}, "überzähliges Argument „all“; Aufruf: list");
     row("global option after command", {"reset", "--module", "1"},

@@ -5,9 +5,61 @@
 
 #include "cli/ToggleState.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// The toggle file locked as another run of the program locks it.
+class OtherRunsLock {
+public:
+    explicit OtherRunsLock(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~OtherRunsLock() { release(); }
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_held = false;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+// True when some open description of the file holds its lock.
+bool isLocked(const QString& path)
+{
+    OtherRunsLock probe(path);
+    return !probe.held();
+}
+
+void writeToggleFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readToggleFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestCliCommands : public QObject {
     Q_OBJECT
@@ -20,6 +72,9 @@ private slots:
     void standardAndExtendedTogglesAreSeparate();
     void toggleOptionSetsTheBitForOneSend();
     void toggleFileUnderRuntimeDirElseCache();
+    void runWaitsForTheToggleFileLock();
+    void toggleFileStaysLockedWhileSending();
+    void unwritableToggleFileWarnsAfterSending();
     void resetIsPacedWithRepeatAndDelay();
     void directCommandsAreNotPaced();
     void refusedReportStopsTheRun_data();
@@ -193,6 +248,64 @@ void TestCliCommands::toggleFileUnderRuntimeDirElseCache()
     QCOMPARE(cli::loadToggleState(withoutRuntime), (cli::ToggleState{true, false}));
 }
 
+void TestCliCommands::runWaitsForTheToggleFileLock()
+{
+    // Another run holds the file and has read frame=0; while this run waits for the lock, that
+    // run sends with 0 and writes frame=1. This run must read the bit after it got the lock.
+    CliRig rig;
+    rig.fake.plugTransmitter();
+    writeToggleFile(rig.toggleFile, "rc5=0\nframe=0\n");
+    OtherRunsLock other(rig.toggleFile);
+    QVERIFY(other.held());
+    int waits = 0;
+    rig.toggleBusy = [&] {
+        ++waits;
+        writeToggleFile(rig.toggleFile, "rc5=0\nframe=1\n");
+        other.release();
+    };
+    QCOMPARE(rig.run({"--module", "0", "frame", "0", "1"}).code, 0);
+    QCOMPARE(waits, 1);
+    QCOMPARE(rig.reports(), QStringList{"00 10 a0 01 00 00 00"});
+    QCOMPARE(readToggleFile(rig.toggleFile), QByteArray("rc5=0\nframe=0\n"));
+    QVERIFY(!isLocked(rig.toggleFile));
+}
+
+void TestCliCommands::toggleFileStaysLockedWhileSending()
+{
+    // From the read to the write: while the reports go out the file is locked and still holds
+    // the bits that were read; afterwards it holds the inverted bits and is free.
+    CliRig rig;
+    rig.fake.plugTransmitter();
+    int waits = 0;
+    rig.toggleBusy = [&] { ++waits; };
+    QList<bool> lockedAtSend;
+    QList<QByteArray> contentAtSend;
+    rig.fake.onSend = [&] {
+        lockedAtSend << isLocked(rig.toggleFile);
+        contentAtSend << readToggleFile(rig.toggleFile);
+    };
+    writeToggleFile(rig.toggleFile, "rc5=1\nframe=0\n");
+    QCOMPARE(rig.run({"rgb", "1", "2", "3"}).code, 0);
+    QCOMPARE(lockedAtSend, (QList<bool>{true, true, true}));
+    QCOMPARE(contentAtSend, QList<QByteArray>(3, "rc5=1\nframe=0\n"));
+    QCOMPARE(readToggleFile(rig.toggleFile), QByteArray("rc5=1\nframe=1\n"));
+    QVERIFY(!isLocked(rig.toggleFile));
+    QCOMPARE(waits, 0);
+}
+
+void TestCliCommands::unwritableToggleFileWarnsAfterSending()
+{
+    // Its folder is a plain file: the frame still goes out, with the bit clear, and a warning.
+    CliRig rig;
+    rig.fake.plugTransmitter();
+    rig.toggleFile = rig.writeFile(QStringLiteral("plain"), QByteArray()) + QStringLiteral("/toggle");
+    const CliRun r = rig.run({"--quiet", "rc5", "0", "1"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(rig.reports(), QStringList{"00 0e c0 04 00 00 00"});
+    QCOMPARE(r.err, QStringLiteral("tintaro-send: Warnung: der Toggle-Zustand kann nicht gespeichert werden: %1: %2\n")
+                        .arg(rig.toggleFile, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+}
+
 void TestCliCommands::resetIsPacedWithRepeatAndDelay()
 {
     CliRig rig;
@@ -215,17 +328,16 @@ void TestCliCommands::directCommandsAreNotPaced()
 
 void TestCliCommands::refusedReportStopsTheRun_data()
 {
+    // The line with %1 for the system's text of the error, which depends on the locale.
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("errorCode");
     QTest::addColumn<QString>("line");
     QTest::newRow("rc5 EPIPE") << QStringList{"rc5", "0", "1"} << EPIPE
-                               << QStringLiteral("SET FEATURE ERROR: Broken pipe (20)");
-    QTest::newRow("rgb EIO") << QStringList{"rgb", "1", "2", "3"} << EIO
-                             << QStringLiteral("SET FEATURE ERROR: Input/output error (5)");
-    QTest::newRow("reset ENODEV") << QStringList{"reset"} << ENODEV
-                                  << QStringLiteral("SET FEATURE ERROR: No such device (13)");
+                               << QStringLiteral("SET FEATURE ERROR: %1 (20)");
+    QTest::newRow("rgb EIO") << QStringList{"rgb", "1", "2", "3"} << EIO << QStringLiteral("SET FEATURE ERROR: %1 (5)");
+    QTest::newRow("reset ENODEV") << QStringList{"reset"} << ENODEV << QStringLiteral("SET FEATURE ERROR: %1 (13)");
     QTest::newRow("mode store EACCES") << QStringList{"mode", "1", "--store"} << EACCES
-                                       << QStringLiteral("SET FEATURE ERROR: Permission denied (D)");
+                                       << QStringLiteral("SET FEATURE ERROR: %1 (D)");
 }
 
 void TestCliCommands::refusedReportStopsTheRun()
@@ -238,7 +350,7 @@ void TestCliCommands::refusedReportStopsTheRun()
     rig.fake.setFailErrno(id, errorCode);
     const CliRun r = rig.run(args);
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, line + u'\n');
+    QCOMPARE(r.err, line.arg(QString::fromLocal8Bit(std::strerror(errorCode))) + u'\n');
     QCOMPARE(r.out, QString());
     QCOMPARE(rig.fake.attempts, 1);
 }

@@ -26,12 +26,22 @@ FakeHidBackend::Device device(const QString& path, std::uint16_t vid, std::uint1
 
 const QString Name = QStringLiteral("RU5-Dadezuviriz");
 
+// A transmitter that is present but cannot be opened for want of permission.
+QString udevMessage(const QString& path)
+{
+    return QStringLiteral("tintaro-send: der Sender %1 ist vorhanden, kann aber nicht geöffnet werden (keine "
+                          "Berechtigung); die udev-Regel 70-tintaro-transmitter.rules fehlt: nach /etc/udev/rules.d "
+                          "kopieren, „udevadm control --reload“ und den Sender neu einstecken\n")
+        .arg(path);
+}
+
 } // namespace
 
 class TestCliDevices : public QObject {
     Q_OBJECT
 private slots:
-    void listShowsEveryDeviceWithTheIds();
+    void listMarksTheTakenTransmitter_data();
+    void listMarksTheTakenTransmitter();
     void listWithoutUsableTransmitterExits3();
     void noTransmitterExits3AndSendsNothing_data();
     void noTransmitterExits3AndSendsNothing();
@@ -41,8 +51,44 @@ private slots:
     void deviceThatIsNotTheTransmitterExits3();
 };
 
-void TestCliDevices::listShowsEveryDeviceWithTheIds()
+void TestCliDevices::listMarksTheTakenTransmitter_data()
 {
+    // Always plugged: a device with other ids (not listed), transmitters at hidraw1, 4 and 6,
+    // and three with the ids that are not the transmitter (a serial number, another name, none).
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("deniedPath");  // opening it gives EACCES
+    QTest::addColumn<QStringList>("states");  // of hidraw1, 4 and 6
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("first one taken")
+        << QStringList{"list"} << QStringLiteral("/dev/hidraw4")
+        << QStringList{"ok", "keine Berechtigung, nicht genommen", "ok, nicht genommen"} << 0 << QString();
+    QTest::newRow("device takes another")
+        << QStringList{"--device", "/dev/hidraw6", "list"} << QStringLiteral("/dev/hidraw4")
+        << QStringList{"ok, nicht genommen", "keine Berechtigung, nicht genommen", "ok"} << 0 << QString();
+    QTest::newRow("taken one without permission")
+        << QStringList{"list"} << QStringLiteral("/dev/hidraw1")
+        << QStringList{"keine Berechtigung", "ok, nicht genommen", "ok, nicht genommen"} << 3
+        << udevMessage(QStringLiteral("/dev/hidraw1"));
+    QTest::newRow("device without permission")
+        << QStringList{"--device=/dev/hidraw4", "list"} << QStringLiteral("/dev/hidraw4")
+        << QStringList{"ok, nicht genommen", "keine Berechtigung", "ok, nicht genommen"} << 3
+        << udevMessage(QStringLiteral("/dev/hidraw4"));
+    QTest::newRow("device that is not the transmitter")
+        << QStringList{"--device", "/dev/hidraw2", "list"} << QString()
+        << QStringList{"ok, nicht genommen", "ok, nicht genommen", "ok, nicht genommen"} << 3
+        << QStringLiteral("tintaro-send: /dev/hidraw2 ist nicht der Sender (RU5-Dadezuviriz [Serial=A1B2]); ") +
+               NotFound.mid(QStringLiteral("tintaro-send: ").size());
+}
+
+void TestCliDevices::listMarksTheTakenTransmitter()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, deniedPath);
+    QFETCH(QStringList, states);
+    QFETCH(int, code);
+    QFETCH(QString, err);
     CliRig rig;
     rig.fake.plug(device("/dev/hidraw0", 0x046D, 0xC52B, "Receiver"));
     rig.fake.plug(device("/dev/hidraw1", 0x16C0, 0x05DF, Name));
@@ -50,28 +96,36 @@ void TestCliDevices::listShowsEveryDeviceWithTheIds()
     rig.fake.plug(device("/dev/hidraw3", 0x16C0, 0x05DF, "Other gadget"));
     rig.fake.plug(device("/dev/hidraw4", 0x16C0, 0x05DF, Name));
     rig.fake.plug(device("/dev/hidraw5", 0x16C0, 0x05DF, QString()));
-    rig.openErrors[QStringLiteral("/dev/hidraw4")] = EACCES;
-    const CliRun r = rig.run({"list"});
-    QCOMPARE(r.err, QString());
-    QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("/dev/hidraw1\tRU5-Dadezuviriz\t-\tok\n"
+    rig.fake.plug(device("/dev/hidraw6", 0x16C0, 0x05DF, Name));
+    if (!deniedPath.isEmpty())
+        rig.openErrors[deniedPath] = EACCES;
+    const CliRun r = rig.run(args);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, QStringLiteral("/dev/hidraw1\tRU5-Dadezuviriz\t-\t%1\n"
                                    "/dev/hidraw2\tRU5-Dadezuviriz\tA1B2\tnicht der Sender\n"
                                    "/dev/hidraw3\tOther gadget\t-\tnicht der Sender\n"
-                                   "/dev/hidraw4\tRU5-Dadezuviriz\t-\tkeine Berechtigung\n"
-                                   "/dev/hidraw5\t-\t-\tnicht der Sender\n"));
+                                   "/dev/hidraw4\tRU5-Dadezuviriz\t-\t%2\n"
+                                   "/dev/hidraw5\t-\t-\tnicht der Sender\n"
+                                   "/dev/hidraw6\tRU5-Dadezuviriz\t-\t%3\n")
+                        .arg(states[0], states[1], states[2]));
     QCOMPARE(rig.reports(), QStringList());
 }
 
 void TestCliDevices::listWithoutUsableTransmitterExits3()
 {
     CliRig rig;
-    QCOMPARE(rig.run({"list"}).code, 3);
+    CliRun r = rig.run({"list"});
+    QCOMPARE(r.code, 3);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, NotFound);
+    // Present but not to be opened: the same hint to the udev rule as the sending commands give.
     rig.fake.plug(device("/dev/hidraw7", 0x16C0, 0x05DF, Name));
     rig.openErrors[QStringLiteral("/dev/hidraw7")] = EACCES;
-    const CliRun r = rig.run({"list"});
+    r = rig.run({"list"});
     QCOMPARE(r.code, 3);
     QCOMPARE(r.out, QStringLiteral("/dev/hidraw7\tRU5-Dadezuviriz\t-\tkeine Berechtigung\n"));
-    QCOMPARE(r.err, NotFound);
+    QCOMPARE(r.err, udevMessage(QStringLiteral("/dev/hidraw7")));
 }
 
 void TestCliDevices::noTransmitterExits3AndSendsNothing_data()
@@ -108,10 +162,7 @@ void TestCliDevices::transmitterWithoutPermissionNamesTheUdevRule()
     rig.openErrors[QStringLiteral("/dev/hidraw3")] = EACCES;
     const CliRun r = rig.run({"rc5", "0", "1"});
     QCOMPARE(r.code, 3);
-    QCOMPARE(r.err, QStringLiteral("tintaro-send: der Sender /dev/hidraw3 ist vorhanden, kann aber nicht geöffnet "
-                                   "werden (keine Berechtigung); die udev-Regel 70-tintaro-transmitter.rules "
-                                   "fehlt: nach /etc/udev/rules.d kopieren, „udevadm control --reload“ und den "
-                                   "Sender neu einstecken\n"));
+    QCOMPARE(r.err, udevMessage(QStringLiteral("/dev/hidraw3")));
     QCOMPARE(rig.fake.attempts, 0);
 }
 

@@ -9,9 +9,12 @@
 #include "transmitter/Transmitter.h"
 #include "transmitter/TransmitterDiscovery.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,6 +64,7 @@ private slots:
     void thirtyThreeStepFile();
     void checkMessagesOneLineEach();
     void progressOnlyOnATerminal();
+    void unreadableFileSendsNothing_data();
     void unreadableFileSendsNothing();
     void slotsOfTheFilesVariant_data();
     void slotsOfTheFilesVariant();
@@ -179,11 +183,11 @@ void TestCliUpload::checkMessagesOneLineEach()
                                        "[Header]\nModul=0\nSpeed=10\n[Sequenz]\nTS0=0\n"
                                        "TS1=255\nR1=255\nG1=300\nTS2=255\nTS3=65536\n");
     const CliRun r = rig.run({"--quiet", "upload", file, "--slot", "1"});
+    // One line per message box, nothing more: the correction itself shows only in the grid.
     QCOMPARE(r.err, QStringLiteral(
                         "Fehler: Der Wert in Zeile: 2 / Spalte: Grün ist außerhalb des Wertebereichs (0..255)\n"
                         "Fehler: Der Wert in Zeile: 3 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert "
-                        "wird auf den nächsten möglichen Wert gesetzt.\n"
-                        "Zeile 3: Zeit auf 256 gesetzt\n"));
+                        "wird auf den nächsten möglichen Wert gesetzt.\n"));
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QStringLiteral("CRC=0x08\n"));
     // Count 3, TS_End 256; step 1's green goes out as 0, step 2's time as 256.
@@ -208,17 +212,41 @@ void TestCliUpload::progressOnlyOnATerminal()
     QCOMPARE(r.out, QStringLiteral("CRC=0x05\n"));
 }
 
+void TestCliUpload::unreadableFileSendsNothing_data()
+{
+    // The file's name in the rig's folder, how to make it (nothing: missing) and the reason given:
+    // the system's text for an errno, else the text itself.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("errorCode");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QStringLiteral("missing.rgb") << QString() << ENOENT << QString();
+    QTest::newRow("folder") << QStringLiteral("folder.rgb") << QStringLiteral("folder") << EISDIR << QString();
+    QTest::newRow("pipe") << QStringLiteral("pipe.rgb") << QStringLiteral("pipe") << 0
+                          << QStringLiteral("keine reguläre Datei");
+}
+
 void TestCliUpload::unreadableFileSendsNothing()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(int, errorCode);
+    QFETCH(QString, reason);
     CliRig rig;
-    const QString missing = rig.dir.filePath(QStringLiteral("missing.rgb"));
+    const QString path = rig.dir.filePath(name);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (errorCode != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errorCode));
     // Without a transmitter too: the file is read first.
     for (bool plugged : {false, true}) {
         if (plugged)
             rig.fake.plugTransmitter();
-        const CliRun r = rig.run({"upload", missing, "--slot", "1"});
+        const CliRun r = rig.run({"upload", path, "--slot", "1"});
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err, QStringLiteral("tintaro-send: Datei %1 kann nicht gelesen werden\n").arg(missing));
+        QCOMPARE(r.err, QStringLiteral("tintaro-send: Datei %1 kann nicht gelesen werden: %2\n").arg(path, reason));
         QCOMPARE(r.out, QString());
     }
     QCOMPARE(rig.fake.attempts, 0);
@@ -269,7 +297,7 @@ void TestCliUpload::refusedReportStopsTheUpload()
     const CliRun r = rig.run({"upload", file, "--slot", "1", "--then", "speichern"});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, QStringLiteral("SET FEATURE ERROR: Broken pipe (20)\n"));
+    QCOMPARE(r.err, QStringLiteral("SET FEATURE ERROR: %1 (20)\n").arg(QString::fromLocal8Bit(std::strerror(EPIPE))));
     QCOMPARE(rig.fake.attempts, 1);
 }
 

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstring>
 
 using namespace std::chrono_literals;
 using Bytes = VirtualTransmitter::Bytes;
@@ -158,7 +159,8 @@ void TestVmCli::refusedReportExits1()
     m_device.setReplyError(0);
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, QStringLiteral("SET FEATURE ERROR: Input/output error (5)\n"));
+    // The system's text for EIO, in the language of the locale that both processes share.
+    QCOMPARE(r.err, QStringLiteral("SET FEATURE ERROR: %1 (5)\n").arg(QString::fromLocal8Bit(std::strerror(EIO))));
     // The run stops at the first refused report.
     QCOMPARE(hexOf(m_device.received()), hexOf(Reports{frame16(true, 31, 128)}));
 }
