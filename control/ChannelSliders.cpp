@@ -1,6 +1,8 @@
 #include "control/ChannelSliders.h"
 
 #include <QLabel>
+#include "widgets/StillHandle.h"
+
 #include <QScrollBar>
 
 namespace {
@@ -33,7 +35,8 @@ ChannelSliders::ChannelSliders(QWidget* parent) : QWidget(parent)
         heading->setAlignment(Qt::AlignCenter);
         heading->setGeometry(0, 2, 34, 16);
 
-        auto* bar = new QScrollBar(Qt::Vertical, strip);
+        // A playback tick moves a bar by a level or so: no paint while its handle stays put.
+        auto* bar = new TStillHandleScrollBar(Qt::Vertical, strip);
         bar->setObjectName(QString::fromLatin1(Strips[i].name));
         bar->setRange(0, 255);
         bar->setPageStep(5);

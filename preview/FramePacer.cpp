@@ -1,6 +1,7 @@
 #include "preview/FramePacer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
@@ -17,32 +18,57 @@ FramePacer::FramePacer(QWidget* widget, QObject* parent) : QObject(parent), m_wi
 
 void FramePacer::setFrameInterval(int ms)
 {
-    m_frame.setInterval(std::max(1, ms));
+    m_interval = std::max(1, ms);
     m_intervalSet = true;
 }
 
 int FramePacer::frameInterval() const
 {
     if (m_intervalSet)
-        return m_frame.interval();
+        return m_interval;
     const QScreen* screen = m_widget ? m_widget->screen() : nullptr;
     const double rate = screen ? screen->refreshRate() : 60.0;
     // A screen that reports nothing sensible counts as 60 Hz.
     return (rate >= 20.0 && rate <= 500.0) ? int(std::lround(1000.0 / rate)) : 17;
 }
 
+void FramePacer::setClock(std::function<qint64()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+qint64 FramePacer::now() const
+{
+    if (m_clock)
+        return m_clock();
+    QElapsedTimer steady;
+    steady.start();
+    return steady.msecsSinceReference();
+}
+
 void FramePacer::afterStep()
 {
     if (!m_widget)
         return;
-    if (m_frame.isActive()) {
-        // This frame has had its paint: the one just scheduled waits for the frame's end. The
-        // window's dirty areas stay noted and grow until then.
+    if (m_interval == 0)
+        m_interval = frameInterval(); // once per run of the road, not per step
+    if (m_held) {
+        // The frame's paint is already held: the one just scheduled joins it. The window's dirty
+        // areas stay noted and grow until the frame ends.
         QCoreApplication::removePostedEvents(m_widget->window(), QEvent::UpdateRequest);
-        m_held = true;
-    } else {
-        m_frame.start(frameInterval()); // this step's paint goes out at once and opens a frame
+        return;
     }
+    const qint64 t = now();
+    const qint64 since = t - m_lastPaint;
+    if (!m_painted || since >= m_interval || since < 0) {
+        // This step's paint goes out by the event loop at once and opens a frame.
+        m_lastPaint = t;
+        m_painted = true;
+        return;
+    }
+    QCoreApplication::removePostedEvents(m_widget->window(), QEvent::UpdateRequest);
+    m_held = true;
+    m_frame.start(int(m_interval - since));
 }
 
 void FramePacer::stop()
@@ -50,19 +76,23 @@ void FramePacer::stop()
     m_frame.stop();
     if (m_held)
         sendPaint();
+    if (!m_intervalSet)
+        m_interval = 0; // the window may stand on another screen when the road starts again
 }
 
 void FramePacer::endFrame()
 {
+    m_frame.stop();
     if (!m_held)
-        return; // nothing held back: the next step paints at once
+        return;
     sendPaint();
-    m_frame.start(frameInterval());
 }
 
 void FramePacer::sendPaint()
 {
     m_held = false;
+    m_lastPaint = now();
+    m_painted = true;
     if (!m_widget)
         return;
     // What the window's paint machinery would have received: it paints every dirty area.

@@ -1,16 +1,19 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 class QWidget;
 
 // FramePacer: keeps the paints of a window that a fast timer road schedules to one per display
-// frame. After each step of the road, a paint scheduled within a frame that has already been
-// painted is taken back and given at the frame's end instead, together with everything
-// scheduled until then. Paints forced at once (repaint) are not touched.
+// frame. A step that comes a frame or more after the last paint is painted by the event loop as
+// usual. A step within the frame of the last paint has its paint taken back; it goes out at the
+// frame's end together with everything scheduled until then. Paints forced at once (repaint) are
+// not touched. Steps slower than the display cost no timer of their own: the frame timer only
+// runs while a paint is held, and is started once per held frame, never per step.
 class FramePacer : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +22,8 @@ public:
     // The display frame in ms; by default from the refresh rate of the window's screen.
     void setFrameInterval(int ms);
     int frameInterval() const;
+    // Milliseconds of a monotonic clock; the steady clock unless set (tests).
+    void setClock(std::function<qint64()> clock);
 
     // After a step of the road.
     void afterStep();
@@ -27,12 +32,18 @@ public:
     // The frame ends: a paint held back goes out, and the next frame begins.
     void endFrame();
     bool paintHeld() const { return m_held; }
+    const QTimer& frameTimer() const { return m_frame; }
 
 private:
     void sendPaint();
+    qint64 now() const;
 
     QPointer<QWidget> m_widget;
     QTimer m_frame;
+    std::function<qint64()> m_clock;
+    qint64 m_lastPaint = 0;
+    bool m_painted = false; // m_lastPaint is set
     bool m_held = false;
+    int m_interval = 0; // set, or taken from the screen when the road starts; 0: not yet
     bool m_intervalSet = false;
 };

@@ -1,6 +1,7 @@
 #include "preview/PreviewArea.h"
 
 #include "widgets/RgbLedBar.h"
+#include "widgets/StillHandle.h"
 #include "widgets/WaveScreen.h"
 
 #include <QFrame>
@@ -39,7 +40,8 @@ PreviewArea::PreviewArea(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PreviewArea"));
 
-    TrackBar1 = new QSlider(Qt::Horizontal, this);
+    // Each playback tick moves it by one tick, often less than a pixel: no paint then.
+    TrackBar1 = new TStillHandleSlider(Qt::Horizontal, this);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setAccessibleName(QStringLiteral("Position"));
     TrackBar1->setRange(0, 999);

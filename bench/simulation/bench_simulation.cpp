@@ -88,7 +88,8 @@ Run Play(QObject& form, int intervalMs, int ticks)
 
 // Where a tick's CPU goes when every tick is painted: the handler chain (track bar, cursor,
 // scroll bars, fields, LED) against the event processing after it (the paint).
-void Breakdown(QWidget& window, int ticks)
+// Out of line, so that a profiler can count it alone (valgrind --toggle-collect=*Breakdown*).
+[[gnu::noinline]] void Breakdown(QWidget& window, int ticks)
 {
     auto* timer = Control<QTimer>(window, "Timer2");
     auto* track = Control<QSlider>(window, "TrackBar1");

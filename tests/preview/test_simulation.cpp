@@ -44,6 +44,7 @@ private slots:
     void sendsOnlyChangedLevels();
     void rebuildWhileRunningMovesToTheNewEnd();
     void ticksWithinAFrameCostOnePaint();
+    void ticksStartNoTimerOfTheirOwn();
     void fieldsRepaintAtOnceOutsideTheSimulation();
 };
 TINTARO_REGISTER_TEST(TestPlaybackSimulation);
@@ -269,6 +270,55 @@ void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
     w.simulationBox().setChecked(false);
     QVERIFY(!pacer.paintHeld());
     QCOMPARE(screenPaints.paints, 1);
+}
+
+void TestPlaybackSimulation::ticksStartNoTimerOfTheirOwn()
+{
+    PreviewRig w;
+    FramePacer& pacer = *w.form->simulation().framePacer();
+    qint64 now = 1000;
+    pacer.setClock([&now] { return now; });
+    pacer.setFrameInterval(17);
+    const QTimer& frame = pacer.frameTimer();
+    PaintCounter screenPaints(w.screen());
+    const auto tick = [&](qint64 at) {
+        now = at;
+        w.form->simulation().Timer2Timer();
+        QCoreApplication::processEvents();
+    };
+
+    // Ticks slower than the display: each is painted by the event loop, no frame timer runs.
+    for (int n = 0; n < 4; ++n) {
+        tick(1000 + 20 * n);
+        QVERIFY(!pacer.paintHeld());
+        QVERIFY(!frame.isActive());
+    }
+    QCOMPARE(screenPaints.paints, 4);
+
+    // Faster ticks: the first within the frame holds its paint and starts the timer for the rest
+    // of the frame; the next ones join the held paint and leave the running timer alone.
+    tick(1065); // 5 ms after the last paint
+    QVERIFY(pacer.paintHeld());
+    QVERIFY(frame.isActive());
+    QCOMPARE(frame.interval(), 12);
+    const int timerId = frame.timerId();
+    tick(1070);
+    tick(1075);
+    QVERIFY(pacer.paintHeld());
+    QCOMPARE(frame.timerId(), timerId);
+    QCOMPARE(frame.interval(), 12);
+    QCOMPARE(screenPaints.paints, 4);
+
+    // The frame ends: one paint for the three ticks; the next tick a frame later paints at once.
+    now = 1077;
+    pacer.endFrame();
+    QCOMPARE(screenPaints.paints, 5);
+    QVERIFY(!pacer.paintHeld());
+    QVERIFY(!frame.isActive());
+    tick(1094);
+    QVERIFY(!pacer.paintHeld());
+    QVERIFY(!frame.isActive());
+    QCOMPARE(screenPaints.paints, 6);
 }
 
 void TestPlaybackSimulation::fieldsRepaintAtOnceOutsideTheSimulation()
