@@ -2,25 +2,14 @@
 // sequence and wraps after its end; "Simulation" starts and stops it, and the upload and the
 // configuration procedures stop it. Timer events are delivered by calling the handler.
 #include "control/ConfigProcedurePanel.h"
-#include "tests/preview/PreviewRig.h"
 #include "preview/FramePacer.h"
+#include "tests/preview/PreviewRig.h"
+#include "tests/support/PaintCounter.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QPaintEvent>
 
 namespace {
-// Counts the paint events a widget receives.
-struct PaintCounter : QObject {
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
-
 // The levels the preview holds for a tick (the traces carry red, green, blue).
 QList<int> levelsOf(PreviewRig& w, int tick)
 {

@@ -1,24 +1,12 @@
 // Sliders that skip the paint of a value whose handle stands where the last one was drawn: what
 // the window shows after a skipped paint is exactly what a full paint would show.
+#include "tests/support/PaintCounter.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/StillHandle.h"
 
 #include <QTest>
 
 #include <memory>
-
-namespace {
-struct PaintCounter : QObject {
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
-} // namespace
 
 class TestStillHandle : public QObject {
     Q_OBJECT
