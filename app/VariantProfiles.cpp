@@ -1,5 +1,6 @@
 #include "app/VariantProfiles.h"
 
+#include "sequence/HeaderValues.h"
 #include "sequence/SequenceGridModel.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
@@ -12,12 +13,12 @@ namespace {
 
 // Indexed by ModuleVariant (the value a sequence file keeps in "Modul").
 constexpr VariantProfile Profiles[] = {
-    // ATtiny85
-    {37, 9, true, 4, {"RC5 Error", "RC5 Filter Output", "Master Sync Output", "Slave Sync Input"}},
-    // ATtiny45
-    {33, 5, true, 0, {}},
-    // ATtiny45 (MS): the two "---" keep the sync functions at the positions the ATtiny85 list has them.
-    {33, 5, false, 4, {"---", "---", "Master Sync Output", "Slave Sync Input"}},
+    {variantMaxSteps(ModuleVariant::ATtiny85), variantSlotCount(ModuleVariant::ATtiny85), true, 4,
+     {"RC5 Error", "RC5 Filter Output", "Master Sync Output", "Slave Sync Input"}},
+    {variantMaxSteps(ModuleVariant::ATtiny45), variantSlotCount(ModuleVariant::ATtiny45), true, 0, {}},
+    // The two "---" keep the sync functions at the positions the ATtiny85 list has them.
+    {variantMaxSteps(ModuleVariant::ATtiny45MS), variantSlotCount(ModuleVariant::ATtiny45MS), false, 4,
+     {"---", "---", "Master Sync Output", "Slave Sync Input"}},
 };
 
 // Entries of CB_MF_Pin every variant has ("nix", "9846,15Hz").

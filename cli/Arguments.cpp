@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 
 #include "sequence/DecimalText.h"
+#include "sequence/HeaderValues.h"
 
 namespace cli {
 
@@ -125,7 +126,8 @@ bool readPercent(const QString& text, protocol::Percentages& out, QString& error
     static const char* const names[] = {"--percent Rot", "--percent Grün", "--percent Blau"};
     int* fields[] = {&out.red, &out.green, &out.blue};
     for (int i = 0; i < 3; ++i)
-        if (!readInt(QString::fromUtf8(names[i]), parts[i], 0, 100, *fields[i], error))
+        if (!readInt(QString::fromUtf8(names[i]), parts[i], HeaderRange::PercentMin, HeaderRange::PercentMax,
+                     *fields[i], error))
             return false;
     return true;
 }

@@ -20,13 +20,3 @@ int heldSpeed(qint64 value)
 {
     return evenSpeed(clampFieldValue(value, HeaderRange::SpeedMin, HeaderRange::SpeedMax));
 }
-
-int variantMaxSteps(ModuleVariant variant)
-{
-    return variant == ModuleVariant::ATtiny85 ? 37 : 33;
-}
-
-int variantSlotCount(ModuleVariant variant)
-{
-    return variant == ModuleVariant::ATtiny85 ? 9 : 5;
-}

@@ -30,6 +30,13 @@ int evenSpeed(int speed);
 // then kept even.
 int heldSpeed(qint64 value);
 
-// The steps a variant holds (37 or 33) and the sequence slots it has (9 or 5).
-int variantMaxSteps(ModuleVariant variant);
-int variantSlotCount(ModuleVariant variant);
+// The steps a variant holds (37 or 33) and the sequence slots it has (9 or 5); the window's
+// variant profiles take them from here.
+constexpr int variantMaxSteps(ModuleVariant variant)
+{
+    return variant == ModuleVariant::ATtiny85 ? 37 : 33;
+}
+constexpr int variantSlotCount(ModuleVariant variant)
+{
+    return variant == ModuleVariant::ATtiny85 ? 9 : 5;
+}

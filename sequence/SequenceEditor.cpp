@@ -1,6 +1,7 @@
 #include "sequence/SequenceEditor.h"
 
 #include "sequence/GridRules.h"
+#include "sequence/HeaderValues.h"
 #include "sequence/SequenceGridModel.h"
 #include "sequence/SequenceGridView.h"
 #include "sequence/SequenceTable.h"
@@ -22,6 +23,8 @@ constexpr int GridTop = 88;
 SequenceEditor::SequenceEditor(SequenceGridModel& model, QWidget* parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("SequenceEditorArea"));
+    // The header fields hold the ranges the command-line upload holds them to as well.
+    using namespace HeaderRange;
 
     placeLabel(this, QStringLiteral("Zeit Anzeigeformat:"), 8, 6);
     RB_Absolut = new QRadioButton(QStringLiteral("absolut"), this);
@@ -33,7 +36,7 @@ SequenceEditor::SequenceEditor(SequenceGridModel& model, QWidget* parent) : QWid
     RB_Relativ->setGeometry(80, 24, 70, 18);
 
     QLabel* speedLabel = placeLabel(this, QStringLiteral("Intervall:"), 144, 6);
-    Speed_CSpinEdit = TCSpinEdit::place(this, "Speed_CSpinEdit", 2, 510, 10, {228, 2, 46, 22}, speedLabel);
+    Speed_CSpinEdit = TCSpinEdit::place(this, "Speed_CSpinEdit", SpeedMin, SpeedMax, 10, {228, 2, 46, 22}, speedLabel);
     Speed_CSpinEdit->setSingleStep(2);
     placeLabel(this, QStringLiteral("ms"), 278, 6);
     LB_Intervall_real = new QLabel(QStringLiteral("10.000ms"), this);
@@ -42,7 +45,7 @@ SequenceEditor::SequenceEditor(SequenceGridModel& model, QWidget* parent) : QWid
     LB_Intervall_real->hide();
 
     QLabel* repeatLabel = placeLabel(this, QStringLiteral("Wiederholungen:"), 144, 30);
-    CSE_PlayMode = TCSpinEdit::place(this, "CSE_PlayMode", 0, 255, 0, {228, 27, 46, 22}, repeatLabel);
+    CSE_PlayMode = TCSpinEdit::place(this, "CSE_PlayMode", RepeatMin, RepeatMax, 0, {228, 27, 46, 22}, repeatLabel);
     // Ends a few pixels inside the window's right edge.
     placeLabel(this, QStringLiteral("0=Endlos"), 278, 31);
 
@@ -83,9 +86,9 @@ SequenceEditor::SequenceEditor(SequenceGridModel& model, QWidget* parent) : QWid
     Sequenz_StringGrid->setGeometry(8, GridTop, 310, 630);
 
     QLabel* countLabel = placeLabel(this, QStringLiteral("Tab.-Größe:"), 8, 700);
-    Count_CSpinEdit = TCSpinEdit::place(this, "Count_CSpinEdit", 1, 37, 1, {8, 716, 50, 22}, countLabel);
+    Count_CSpinEdit = TCSpinEdit::place(this, "Count_CSpinEdit", CountMin, StorageSteps, 1, {8, 716, 50, 22}, countLabel);
     QLabel* endLabel = placeLabel(this, QStringLiteral("max. Zeit:"), 60, 700);
-    TSEnd_CSpinEdit = TCSpinEdit::place(this, "TSEnd_CSpinEdit", 0, 65535, 0, {60, 716, 60, 22}, endLabel);
+    TSEnd_CSpinEdit = TCSpinEdit::place(this, "TSEnd_CSpinEdit", TsEndMin, TsEndMax, 0, {60, 716, 60, 22}, endLabel);
     for (QWidget* w : std::initializer_list<QWidget*>{countLabel, Count_CSpinEdit, endLabel, TSEnd_CSpinEdit}) {
         w->setEnabled(false);
         w->hide();
@@ -139,7 +142,7 @@ void SequenceEditor::Speed_CSpinEditChange()
     LB_Intervall_real->setText(QString::asprintf("%1.3fms", 2.0 * code));
     // An odd Speed (from a file) becomes the even tick length it stands for; setting it
     // runs this handler once more, which then changes nothing.
-    Speed_CSpinEdit->setValue(2 * code);
+    Speed_CSpinEdit->setValue(evenSpeed(Speed_CSpinEdit->value()));
     RG_ZeitClick();
 }
 

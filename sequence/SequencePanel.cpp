@@ -1,5 +1,6 @@
 #include "sequence/SequencePanel.h"
 
+#include "sequence/HeaderValues.h"
 #include "sequence/ProgramComboDelegate.h"
 #include "widgets/FlatButton.h"
 #include "widgets/Placement.h"
@@ -76,9 +77,10 @@ SequencePanel::SequencePanel(QWidget* parent) : QWidget(parent)
         b->setEnabled(false);
 
     placeLabel(this, QStringLiteral("max. LED Aussteuerung:"), 6, 150, true);
-    Red_Pro_CSpinEdit = spin(this, "Red_Pro_CSpinEdit", QStringLiteral("Rot (%):"), 0, 100, 100, 6, 168);
-    Green_Pro_CSpinEdit = spin(this, "Green_Pro_CSpinEdit", QStringLiteral("Grün (%):"), 0, 100, 100, 66, 168);
-    Blue_Pro_CSpinEdit = spin(this, "Blue_Pro_CSpinEdit", QStringLiteral("Blau (%):"), 0, 100, 100, 126, 168);
+    using HeaderRange::PercentMax, HeaderRange::PercentMin;
+    Red_Pro_CSpinEdit = spin(this, "Red_Pro_CSpinEdit", QStringLiteral("Rot (%):"), PercentMin, PercentMax, 100, 6, 168);
+    Green_Pro_CSpinEdit = spin(this, "Green_Pro_CSpinEdit", QStringLiteral("Grün (%):"), PercentMin, PercentMax, 100, 66, 168);
+    Blue_Pro_CSpinEdit = spin(this, "Blue_Pro_CSpinEdit", QStringLiteral("Blau (%):"), PercentMin, PercentMax, 100, 126, 168);
 
     placeLabel(this, QStringLiteral("RC5 Übertragungsparameter:"), 190, 150, true);
     CSE_Delay = spin(this, "CSE_Delay", QStringLiteral("Wartezeit:"), 0, 100, 0, 190, 168);
