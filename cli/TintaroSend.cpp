@@ -66,12 +66,11 @@ QString oneLine(const QString& text)
 
 // The check's message boxes, one line each on standard error. A corrected time has its box
 // already; the window shows the correction only in the grid, so it adds no line.
-class StderrReporter : public CorrectionReporter {
+class StderrReporter : public CheckReporter {
 public:
     explicit StderrReporter(QTextStream& err) : m_err(err) {}
     void message(const QString& text) override { m_err << "Fehler: " << oneLine(text) << '\n'; }
     void conversionError(const QString& text) override { m_err << "Fehler: " << oneLine(text) << '\n'; }
-    void corrected(int, const QString&) override {}
 
 private:
     QTextStream& m_err;

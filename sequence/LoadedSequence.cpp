@@ -9,8 +9,6 @@ namespace {
 // The grid's texts for the check: rows 1..37 of the tick and level columns.
 class TextGrid : public CheckGrid {
 public:
-    explicit TextGrid(CorrectionReporter& reporter) : m_reporter(reporter) {}
-
     QString cellText(int row, int column) const override
     {
         return inside(row, column) ? m_cells[std::size_t(row)][std::size_t(column)] : QString();
@@ -20,23 +18,19 @@ public:
         if (!inside(row, column))
             return;
         m_cells[std::size_t(row)][std::size_t(column)] = text;
-        if (column == SequenceColumn::Ticks)
-            m_reporter.corrected(row, text);
     }
-    void fill(int row, int column, const QString& text) { m_cells[std::size_t(row)][std::size_t(column)] = text; }
 
 private:
     static bool inside(int row, int column)
     {
         return row >= 1 && row <= StorageSteps && column >= 0 && column <= SequenceColumn::Blue;
     }
-    CorrectionReporter& m_reporter;
     std::array<std::array<QString, SequenceColumn::Blue + 1>, StorageSteps + 1> m_cells;
 };
 
 } // namespace
 
-LoadedSequence acceptSequenceFile(const RgbFileData& data, CorrectionReporter& reporter)
+LoadedSequence acceptSequenceFile(const RgbFileData& data, CheckReporter& reporter)
 {
     LoadedSequence s;
     s.variant = moduleVariantFromFile(data.modul);
@@ -44,13 +38,13 @@ LoadedSequence acceptSequenceFile(const RgbFileData& data, CorrectionReporter& r
     s.speed = heldSpeed(data.speed);
     s.repeat = clampFieldValue(data.repeat, HeaderRange::RepeatMin, HeaderRange::RepeatMax);
 
-    TextGrid grid(reporter);
+    TextGrid grid;
     for (int i = 0; i < s.maxSteps; ++i) {
         const RgbFileStep& step = data.steps[std::size_t(i)];
-        grid.fill(i + 1, SequenceColumn::Ticks, QString::number(step.ts));
-        grid.fill(i + 1, SequenceColumn::Red, QString::number(step.r));
-        grid.fill(i + 1, SequenceColumn::Green, QString::number(step.g));
-        grid.fill(i + 1, SequenceColumn::Blue, QString::number(step.b));
+        grid.setCellText(i + 1, SequenceColumn::Ticks, QString::number(step.ts));
+        grid.setCellText(i + 1, SequenceColumn::Red, QString::number(step.r));
+        grid.setCellText(i + 1, SequenceColumn::Green, QString::number(step.g));
+        grid.setCellText(i + 1, SequenceColumn::Blue, QString::number(step.b));
     }
     s.check = runSequenceCheck(grid, reporter, s.table, s.maxSteps, s.speed);
     // The file's Count and TS_End are replaced by what the check derives.

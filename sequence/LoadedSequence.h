@@ -9,13 +9,7 @@
 // A sequence file taken in as the window's load takes it, without the window: the variant
 // from "Modul" decides MaxSteps, the header values are held within their fields' ranges
 // (Speed kept even), the steps go into a grid of texts and the check accepts them into a
-// table, deriving Count and TS_End. What the check reports goes to `reporter`; each time it
-// corrects goes to `corrected`.
-class CorrectionReporter : public CheckReporter {
-public:
-    // A tick cell the check rewrote: grid row (1-based) and the new text.
-    virtual void corrected(int row, const QString& text) = 0;
-};
+// table, deriving Count and TS_End. What the check reports goes to `reporter`.
 
 struct LoadedSequence {
     ModuleVariant variant = ModuleVariant::ATtiny85;
@@ -28,4 +22,4 @@ struct LoadedSequence {
     int repeat = 0;     // as CSE_PlayMode holds it: 0..255
 };
 
-LoadedSequence acceptSequenceFile(const RgbFileData& data, CorrectionReporter& reporter);
+LoadedSequence acceptSequenceFile(const RgbFileData& data, CheckReporter& reporter);
