@@ -164,9 +164,9 @@ bool readGlobalOption(Reader& r, const QString& name, const std::optional<QStrin
     if (name == QLatin1String("--module"))
         return readModule(v, o.moduleIndex, error);
     if (name == QLatin1String("--repeat"))
-        return readInt(name, v, 1, 10, o.repeat, error);
+        return readInt(name, v, Transmitter::RepeatCountMin, Transmitter::RepeatCountMax, o.repeat, error);
     if (name == QLatin1String("--delay"))
-        return readInt(name, v, 0, 100, o.delayMs, error);
+        return readInt(name, v, 0, Transmitter::RepeatDelayMaxMs, o.delayMs, error);
     if (name == QLatin1String("--toggle")) {
         int t = 0;
         if (!readInt(name, v, 0, 1, t, error))

@@ -3,6 +3,7 @@
 
 #include "core/Result.h"
 #include "protocol/Upload.h"
+#include "transmitter/Transmitter.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,8 +27,8 @@ constexpr int AllModules = 7;  // "alle"
 struct Options {
     // Before the command; defaults as the window starts.
     int moduleIndex = AllModules;
-    int repeat = 2;
-    int delayMs = 0;
+    int repeat = Transmitter::RepeatCountStart;
+    int delayMs = Transmitter::RepeatDelayStartMs;
     QString device;             // a /dev/hidrawN path; empty: found as the window finds it
     std::optional<bool> toggle;  // the bit for this one send
     bool quiet = false;

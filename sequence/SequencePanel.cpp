@@ -2,6 +2,7 @@
 
 #include "sequence/HeaderValues.h"
 #include "sequence/ProgramComboDelegate.h"
+#include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
@@ -83,8 +84,10 @@ SequencePanel::SequencePanel(QWidget* parent) : QWidget(parent)
     Blue_Pro_CSpinEdit = spin(this, "Blue_Pro_CSpinEdit", QStringLiteral("Blau (%):"), PercentMin, PercentMax, 100, 126, 168);
 
     placeLabel(this, QStringLiteral("RC5 Übertragungsparameter:"), 190, 150, true);
-    CSE_Delay = spin(this, "CSE_Delay", QStringLiteral("Wartezeit:"), 0, 100, 0, 190, 168);
-    CSE_Repeat = spin(this, "CSE_Repeat", QStringLiteral("Wiederholungen:"), 1, 10, 2, 262, 168);
+    CSE_Delay = spin(this, "CSE_Delay", QStringLiteral("Wartezeit:"), 0, Transmitter::RepeatDelayMaxMs,
+                     Transmitter::RepeatDelayStartMs, 190, 168);
+    CSE_Repeat = spin(this, "CSE_Repeat", QStringLiteral("Wiederholungen:"), Transmitter::RepeatCountMin,
+                      Transmitter::RepeatCountMax, Transmitter::RepeatCountStart, 262, 168);
 }
 
 TCSpinEdit* SequencePanel::percent(int channel) const

@@ -21,6 +21,14 @@ public:
     THidDevice* device() const { return m_device; }
     void setDevice(THidDevice* device) { m_device = device; }
 
+    // The pacing values' ranges and start values, which the window's spin edits and the
+    // command line's options share.
+    static constexpr int RepeatCountMin = 1;
+    static constexpr int RepeatCountMax = 10;
+    static constexpr int RepeatCountStart = 2;
+    static constexpr int RepeatDelayMaxMs = 100;
+    static constexpr int RepeatDelayStartMs = 0;
+
     // Pacing values; the pacing spin edits write them.
     int repeatCount() const { return m_repeatCount; }
     int repeatDelayMs() const { return m_repeatDelayMs; }
@@ -49,7 +57,7 @@ private:
     bool send(const frames::FrameBytes& frame);
 
     THidDevice* m_device = nullptr;
-    int m_repeatCount = 2;
-    int m_repeatDelayMs = 0;
+    int m_repeatCount = RepeatCountStart;
+    int m_repeatDelayMs = RepeatDelayStartMs;
     PauseFunction m_pause;
 };
