@@ -53,6 +53,15 @@ for program in "$out"/root/usr/bin/*; do
   file "$program" | grep -q ', stripped' || { echo "FAIL: $(basename "$program") is not stripped"; fail=1; }
 done
 
+# The version comes from the project version into every file that names it.
+check grep -q "release version=\"$version\"" "$out/root/usr/share/metainfo/org.tintaro.Tintaro.metainfo.xml"
+check zgrep -q "\"Tintaro $version\"" "$out/root/usr/share/man/man1/tintaro.1.gz"
+check zgrep -q "tintaro-send $version" "$out/root/usr/share/man/man1/tintaro-send.1.gz"
+check zgrep -q "^tintaro ($version-1)" "$out/root/usr/share/doc/tintaro/changelog.Debian.gz"
+if grep -rlzq "@PROJECT_VERSION@" "$out/root" 2>/dev/null || zgrep -lq "@PROJECT_VERSION@" "$out"/root/usr/share/man/man1/*.gz; then
+  echo "FAIL: a file in the package still holds @PROJECT_VERSION@"; fail=1
+fi
+
 echo "== lintian"
 lint_status=0
 lint=$(lintian --fail-on error "$deb" 2>&1) || lint_status=$?
