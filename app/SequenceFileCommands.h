@@ -36,6 +36,7 @@ signals:
     void stepsLoaded();
 
 private:
+    class WindowTarget;
     void apply(const RgbFileData& data);
 
     SequenceDocument& m_document;
