@@ -6,7 +6,6 @@
 #include "widgets/RadioGroup.h"
 
 #include <QComboBox>
-#include <QRadioButton>
 
 namespace {
 
@@ -65,25 +64,12 @@ VariantSwitch::VariantSwitch(SequenceDocument& document, const Controls& control
     : QObject(parent), m_document(document), m_controls(controls)
 {
     setObjectName(QStringLiteral("VariantSwitch"));
-    button(m_document.variant())->setChecked(true);
-    for (std::size_t i = 0; i < m_controls.buttons.size(); ++i)
-        // toggled(true) comes only when a button becomes selected (the previous one is
-        // already cleared then); clicking the selected button again raises nothing.
-        connect(m_controls.buttons[i], &QRadioButton::toggled, this, [this, i](bool checked) {
-            if (checked)
-                m_document.setVariant(static_cast<ModuleVariant>(i));
-        });
     connect(&m_document, &SequenceDocument::variantChanged, this, &VariantSwitch::RB_ATtiny85Click);
 }
 
 ModuleVariant VariantSwitch::selectedVariant() const
 {
     return m_document.variant();
-}
-
-QRadioButton* VariantSwitch::button(ModuleVariant variant) const
-{
-    return m_controls.buttons[static_cast<std::size_t>(variant)];
 }
 
 void VariantSwitch::select(ModuleVariant variant)
@@ -93,7 +79,6 @@ void VariantSwitch::select(ModuleVariant variant)
 
 void VariantSwitch::RB_ATtiny85Click()
 {
-    button(selectedVariant())->setChecked(true);
     apply(variantProfile(selectedVariant()));
 }
 

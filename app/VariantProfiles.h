@@ -8,7 +8,6 @@
 #include <array>
 
 class QComboBox;
-class QRadioButton;
 class SequenceDocument;
 class TFlatSpeedButton;
 class TRadioGroup;
@@ -26,8 +25,8 @@ struct VariantProfile {
 // The profile of a variant, as the window shows it after switching to it.
 const VariantProfile& variantProfile(ModuleVariant variant);
 
-// The three variant radio buttons on Panel6, views of the sequence document's variant, and
-// the reshaping of the window when the variant changes.
+// The reshaping of the window when the sequence document's variant changes (the variant radio
+// buttons on Panel6 are views of it).
 class VariantSwitch : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +36,6 @@ public:
 
     // The controls the switch reads and reshapes; they belong to other areas.
     struct Controls {
-        std::array<QRadioButton*, 3> buttons;   // by ModuleVariant: RB_ATtiny85, RB_ATtiny45, RB_ATtiny45_S
         TFlatSpeedButton* normalTab;            // BB_Tab_Normal
         TFlatSpeedButton* brightnessTab;        // BB_Tab_Helligkeit
         QComboBox* slotList;                    // CB_SequenzProgNummer
@@ -50,13 +48,12 @@ public:
     VariantSwitch(SequenceDocument& document, const Controls& controls, QObject* parent = nullptr);
 
     ModuleVariant selectedVariant() const;
-    QRadioButton* button(ModuleVariant variant) const;
     // Selects the variant's button; a button that was not selected before applies its
     // profile as a click does, the selected one changes nothing.
     void select(ModuleVariant variant);
 
-    // Runs when the variant changes (a button becomes selected, or a file is loaded): selects
-    // the variant's button and applies its profile.
+    // Runs when the variant changes (a button becomes selected, or a file is loaded): applies
+    // the variant's profile.
     void RB_ATtiny85Click();
 
 private:

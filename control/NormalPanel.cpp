@@ -73,6 +73,7 @@ NormalPanel::NormalPanel(QWidget* parent) : QWidget(parent)
     CB_MarkerEnabled = new QCheckBox(QStringLiteral("Marker sichtbar"), this);
     CB_MarkerEnabled->setObjectName(QStringLiteral("CB_MarkerEnabled"));
     CB_MarkerEnabled->setGeometry(8, 228, 150, 18);
+    connect(CB_MarkerEnabled, &QCheckBox::toggled, this, &NormalPanel::markerVisibleChanged);
 }
 
 QLineEdit* NormalPanel::valueEdit(int channel) const

@@ -30,4 +30,8 @@ public:
     QCheckBox* CB_MarkerEnabled;
 
     QLineEdit* valueEdit(int channel) const;
+
+signals:
+    // "Marker sichtbar" changed.
+    void markerVisibleChanged(bool visible);
 };
