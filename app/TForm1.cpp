@@ -197,8 +197,18 @@ void TForm1::wirePreview()
             &PlaybackSimulation::CSpinEdit2Change);
 }
 
-// The module variant radio buttons reshape the lists of several areas and the grid.
+// The module variant reshapes the lists of several areas and the tab buttons.
 void TForm1::wireVariants()
+{
+    m_variants = new VariantSwitch(m_state.document, this);
+    connect(m_variants, &VariantSwitch::brightnessTabShown, this, &TForm1::showBrightnessTab);
+    connect(m_variants, &VariantSwitch::sequenceSlotsChanged, sequence, &SequencePanel::setSequenceSlots);
+    connect(m_variants, &VariantSwitch::sequenceSlotsChanged, normal, &NormalPanel::setSequenceSlots);
+    connect(m_variants, &VariantSwitch::pinExtrasChanged, procedures[protocol::ProcedurePin],
+            &ConfigProcedurePanel::setPinExtras);
+}
+
+void TForm1::showBrightnessTab(bool shown)
 {
     auto tabWithTag = [this](int tag) -> TFlatSpeedButton* {
         for (TFlatSpeedButton* b : tabButtons)
@@ -206,13 +216,13 @@ void TForm1::wireVariants()
                 return b;
         return nullptr;
     };
-    VariantSwitch::Controls controls{tabWithTag(VariantSwitch::NormalTag),
-                                     tabWithTag(VariantSwitch::BrightnessTag),
-                                     sequence->CB_SequenzProgNummer,
-                                     sequence->CB_SequenzFolgeProgNummer,
-                                     normal->RG_Mode,
-                                     procedures[protocol::ProcedurePin]->valueList};
-    m_variants = new VariantSwitch(m_state.document, controls, this);
+    TFlatSpeedButton* brightness = tabWithTag(VariantSwitch::BrightnessTag);
+    brightness->setVisible(shown);
+    if (shown || !brightness->isChecked())
+        return;
+    // The brightness panel must not stay on screen without its tab: fall back to "Normal"
+    // as a click on its tab does (the tab's handler runs at once).
+    tabWithTag(VariantSwitch::NormalTag)->click();
 }
 
 // Loading a file selects its variant, fills the header controls and the grid, and then runs

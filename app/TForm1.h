@@ -81,6 +81,8 @@ private:
     // The check rebuilds the preview; a selected grid cell moves its marker.
     void wirePreview();
     void wireVariants();
+    // BB_Tab_Helligkeit shown or hidden by the module variant.
+    void showBrightnessTab(bool shown);
     void wireFiles();
     void FormCreate();
     // MaxSteps of the document's variant.

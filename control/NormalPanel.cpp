@@ -1,6 +1,7 @@
 #include "control/NormalPanel.h"
 
 #include "widgets/FlatButton.h"
+#include "widgets/ListTail.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
@@ -79,4 +80,9 @@ NormalPanel::NormalPanel(QWidget* parent) : QWidget(parent)
 QLineEdit* NormalPanel::valueEdit(int channel) const
 {
     return channel == 0 ? Red_Edit : channel == 1 ? Green_Edit : Blue_Edit;
+}
+
+void NormalPanel::setSequenceSlots(int slotCount)
+{
+    reshapeSequenceList(RG_Mode, 1, slotCount);
 }
