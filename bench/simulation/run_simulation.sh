@@ -4,7 +4,7 @@
 # offscreen platform.
 #     run_simulation.sh [BUILD_DIR] [SECONDS] [ROUNDS] [SETTING]    (defaults: this build tree, 4, 3, all)
 # TINTARO_PERF=FILE: the xcb run is sampled by `perf record -e cpu-clock -g` into FILE (best
-# with one SETTING, for instance "20 ms").
+# with one SETTING, for instance "20 ms"; the first 3 s, start-up and warm-up, are left out).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$(cd "$here/../.." && pwd)}
@@ -30,7 +30,7 @@ export XDG_RUNTIME_DIR="$tmp/runtime"
 export QT_ACCESSIBILITY=0 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=0 NO_AT_BRIDGE=1
 if [ -n "${TINTARO_PERF:-}" ]; then
     DISPLAY=:$(cat "$tmp/display") QT_QPA_PLATFORM=xcb TINTARO_SERVER_PID=$xvfb \
-        perf record -q -e cpu-clock -g -o "$TINTARO_PERF" "$bench" "$seconds" "$rounds" ${setting:+"$setting"}
+        perf record -q -D 3000 -e cpu-clock -g -o "$TINTARO_PERF" "$bench" "$seconds" "$rounds" ${setting:+"$setting"}
 else
     DISPLAY=:$(cat "$tmp/display") QT_QPA_PLATFORM=xcb TINTARO_SERVER_PID=$xvfb "$bench" "$seconds" "$rounds" ${setting:+"$setting"}
 fi

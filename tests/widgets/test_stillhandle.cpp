@@ -1,9 +1,11 @@
-// Sliders that skip the paint of a value whose handle stands where the last one was drawn: what
-// the window shows after a skipped paint is exactly what a full paint would show.
+// Sliders that skip the paint of a value whose handle stands where the last one was drawn and
+// repaint only the handle's band when it moves: what the window shows afterwards is exactly what
+// a full paint would show.
 #include "tests/support/PaintCounter.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/StillHandle.h"
 
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -42,27 +44,40 @@ void TestStillHandle::skipsOnlyWhatLooksTheSame()
     QVERIFY(QTest::qWaitForWindowExposed(slider.get()));
     QCoreApplication::processEvents();
     PaintCounter counter(*slider);
-    QImage shown = slider->grab().toImage();
+    // What the window shows, as the platform holds it (not a fresh paint of the whole control).
+    const auto shown = [&] {
+        return slider->screen()->grabWindow(slider->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
     int skipped = 0;
+    int partial = 0;
+    int whole = 0;
     // Up and back down, one value at a time, as playback moves it.
     for (int step = 1; step <= 2 * maximum; ++step) {
         const int value = step <= maximum ? step : 2 * maximum - step;
         counter.paints = 0;
+        counter.painted = QRegion();
         slider->setValue(value);
         QCoreApplication::processEvents();
-        const bool painted = counter.paints > 0;
-        const QImage full = slider->grab().toImage();
-        if (painted) {
-            shown = full;
-        } else {
+        const int paints = counter.paints;
+        const QRect painted = counter.painted.boundingRect();
+        const QImage full = slider->grab().toImage().convertToFormat(QImage::Format_RGB32); // paints too
+        QVERIFY2(shown() == full, qPrintable(QStringLiteral("value %1 left a stale picture").arg(value)));
+        if (paints == 0)
             ++skipped;
-            QVERIFY2(full == shown, qPrintable(QStringLiteral("value %1 left a stale picture").arg(value)));
-        }
+        else if (painted != slider->rect())
+            ++partial;
+        else
+            ++whole;
         if (value == 0 || value == maximum)
-            QVERIFY2(painted, qPrintable(QStringLiteral("the end value %1 was not painted").arg(value)));
+            QVERIFY2(painted == slider->rect(),
+                     qPrintable(QStringLiteral("the end value %1 was not painted whole").arg(value)));
     }
-    // The range has more values than the handle has pixels to move over.
+    // The range has more values than the handle has pixels to move over...
     QVERIFY(skipped > 0);
+    // ... and a handle that moves inside the range repaints only its band: the whole control is
+    // painted only at the two ends and on the first step away from each.
+    QVERIFY(partial > 0);
+    QCOMPARE(whole, 4);
 }
 
 #include "test_stillhandle.moc"
