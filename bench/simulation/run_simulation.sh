@@ -27,7 +27,8 @@ done
 # Accessibility off, as on a desktop without a screen reader: no bridge to talk to.
 mkdir -m 700 "$tmp/runtime"
 export XDG_RUNTIME_DIR="$tmp/runtime"
-export QT_ACCESSIBILITY=0 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=0 NO_AT_BRIDGE=1
+export QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 if [ -n "${TINTARO_PERF:-}" ]; then
     DISPLAY=:$(cat "$tmp/display") QT_QPA_PLATFORM=xcb TINTARO_SERVER_PID=$xvfb \
         perf record -q -D 3000 -e cpu-clock -g -o "$TINTARO_PERF" "$bench" "$seconds" "$rounds" ${setting:+"$setting"}
