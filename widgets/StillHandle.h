@@ -6,6 +6,9 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include <cstdlib>
+#include <type_traits>
+
 // A slider or scroll bar that a fast road moves by one value at a time. Only the handle moves:
 // a new value whose handle stands on the same pixels as the old one's leaves the picture as it
 // is and schedules no paint; a handle that moves repaints only the band along the groove that
@@ -13,6 +16,12 @@
 // groove filled up to the handle changes only inside that band too). Values at either end of the
 // range always repaint the whole control (styles may draw the end arrows differently there).
 // Signals, accessibility and every other change behave as in the base class.
+//
+// Where the handle stands is asked of the style once per geometry (size, range, page step,
+// orientation, style): the handle of the first and of the last value, and two between them to
+// confirm that the style moves the handle along the groove as QStyle::sliderPositionFromValue
+// says. Value changes then cost arithmetic only; a style that places the handle otherwise is
+// asked at every change.
 template <typename Base, QStyle::ComplexControl Control, QStyle::SubControl Handle>
 class TStillHandle : public Base {
 public:
@@ -41,6 +50,27 @@ protected:
     }
 
 private:
+    // What the handle's place depends on besides the value.
+    struct Geometry {
+        QSize size;
+        int minimum = 0, maximum = 0, pageStep = 0;
+        Qt::Orientation orientation = Qt::Horizontal;
+        bool inverted = false;
+        int ticks = 0;
+        const QStyle* style = nullptr;
+        qreal pixelRatio = 1;
+        bool operator==(const Geometry&) const = default;
+    };
+
+    Geometry geometry() const
+    {
+        Geometry g{this->size(), this->minimum(), this->maximum(), this->pageStep(), this->orientation(),
+                   this->invertedAppearance(), 0, this->style(), this->devicePixelRatio()};
+        if constexpr (std::is_base_of_v<QSlider, Base>)
+            g.ticks = int(this->tickPosition());
+        return g;
+    }
+
     // Whether the move from `before` to the current value stays strictly inside the range.
     bool movesInside(int before) const
     {
@@ -49,7 +79,7 @@ private:
         return before != after && this->sliderPosition() == after && inside(before) && inside(after);
     }
 
-    QRect handleAt(int value) const
+    QRect askStyle(int value) const
     {
         QStyleOptionSlider option;
         this->initStyleOption(&option);
@@ -58,7 +88,45 @@ private:
         return this->style()->subControlRect(Control, &option, Handle, this);
     }
 
+    // The handle's rectangle at `value`, moved from where it stands at the start of the groove:
+    // at the minimum, or at the maximum when the groove runs the other way (counted from there,
+    // as the style counts, so that the rounding is the same).
+    QRect predicted(int value) const
+    {
+        const bool backwards = m_travel < 0;
+        const int along = QStyle::sliderPositionFromValue(m_geometry.minimum, m_geometry.maximum, value,
+                                                          std::abs(m_travel), backwards);
+        const QRect start = backwards ? m_last : m_first;
+        return m_geometry.orientation == Qt::Horizontal ? start.translated(along, 0) : start.translated(0, along);
+    }
+
+    QRect handleAt(int value)
+    {
+        const Geometry now = geometry();
+        if (!(now == m_geometry) || !m_known) {
+            m_geometry = now;
+            m_known = true;
+            m_first = askStyle(now.minimum);
+            m_last = askStyle(now.maximum);
+            const bool horizontal = now.orientation == Qt::Horizontal;
+            m_travel = horizontal ? m_last.left() - m_first.left() : m_last.top() - m_first.top();
+            const QRect moved = horizontal ? m_first.translated(m_travel, 0) : m_first.translated(0, m_travel);
+            const qint64 range = qint64(now.maximum) - now.minimum;
+            const int third = now.minimum + int(range / 3);
+            const int twoThirds = now.minimum + int(range * 2 / 3) + 1; // other rounding than the third
+            m_arithmetic = moved == m_last && predicted(third) == askStyle(third) &&
+                           (twoThirds >= now.maximum || predicted(twoThirds) == askStyle(twoThirds));
+        }
+        return m_arithmetic ? predicted(value) : askStyle(value);
+    }
+
     int m_shown = 0; // the value of the last change handled
+    Geometry m_geometry;
+    bool m_known = false;
+    bool m_arithmetic = false; // the style moves the handle by sliderPositionFromValue
+    QRect m_first;             // the handle at the minimum
+    QRect m_last;              // the handle at the maximum
+    int m_travel = 0;          // from the minimum's handle to the maximum's, along the groove
 };
 
 using TStillHandleSlider = TStillHandle<QSlider, QStyle::CC_Slider, QStyle::SC_SliderHandle>;
