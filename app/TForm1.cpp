@@ -162,13 +162,13 @@ void TForm1::wireDirectControl()
 // pacing values follow their spin edits.
 void TForm1::wireSequence()
 {
-    connect(sequence->CSE_Repeat, &QSpinBox::valueChanged, this,
+    connect(sequence, &SequencePanel::repeatCountChanged, this,
             [this](int v) { m_state.transmitter.setRepeatCount(v); });
-    connect(sequence->CSE_Delay, &QSpinBox::valueChanged, this,
+    connect(sequence, &SequencePanel::repeatDelayChanged, this,
             [this](int v) { m_state.transmitter.setRepeatDelayMs(v); });
 
     m_checker = new SequenceChecker(m_state.document, *m_services.prompts, this);
-    connect(sequence->BB_SequenzPruefen, &QPushButton::clicked, this, &TForm1::BB_SequenzPruefenClick);
+    connect(sequence, &SequencePanel::checkClicked, this, &TForm1::BB_SequenzPruefenClick);
     connect(editor, &SequenceEditor::runCheck, this, &TForm1::BB_SequenzPruefenClick);
 
     SequenceUploader::Services services{[this] { return moduleIndex(); }, m_services.processEvents};
@@ -302,12 +302,12 @@ void TForm1::FormCreate()
 {
     showFileInCaption(QString());
 
-    sequence->CSE_Delay->setValue(m_state.transmitter.repeatDelayMs());
-    sequence->CSE_Repeat->setValue(m_state.transmitter.repeatCount());
+    sequence->setRepeatDelay(m_state.transmitter.repeatDelayMs());
+    sequence->setRepeatCount(m_state.transmitter.repeatCount());
 
     procedures[protocol::ProcedurePin]->valueList->setCurrentIndex(0);
-    sequence->CB_SequenzProgNummer->setCurrentIndex(0);
-    sequence->CB_SequenzFolgeProgNummer->setCurrentIndex(0);
+    m_state.document.setSlotIndex(0);
+    m_state.document.setFollowIndex(0);
 
     for (QWidget* panel : tabPanels)
         panel->setGeometry(normal->geometry());
