@@ -140,8 +140,8 @@ void TForm1::wireDevices()
 // by its row of the command table) act on controls of several areas.
 void TForm1::wireDirectControl()
 {
-    ChannelValues::Controls controls{sliders, normal, RG_Geraeteadresse};
-    m_channelValues = new ChannelValues(m_state.transmitter, controls, this);
+    const auto module = [this] { return moduleIndex(); };
+    m_channelValues = new ChannelValues(m_state.transmitter, *sliders, *normal, module, this);
     connect(side, &SideColumn::liveSendingChanged, m_channelValues, &ChannelValues::setLiveSending);
     // The LED starts with the sliders' colour: all at position 255, so black.
     side->showColour(m_channelValues->colour());
@@ -149,7 +149,7 @@ void TForm1::wireDirectControl()
     for (int c = 0; c < 3; ++c)
         m_channelValues->setPercent(c, m_state.document.percent(c));
     connect(&m_state.document, &SequenceDocument::percentChanged, m_channelValues, &ChannelValues::setPercent);
-    m_modeAndReset = new ModeAndReset(m_state.transmitter, *normal, *m_channelValues, *RG_Geraeteadresse, this);
+    m_modeAndReset = new ModeAndReset(m_state.transmitter, *normal, *m_channelValues, module, this);
     for (std::size_t i = 0; i < procedures.size(); ++i) {
         m_procedureControls[i] = new ConfigProcedure(protocol::procedures()[i], *procedures[i], m_state.transmitter,
                                                      *RG_Geraeteadresse, this);
