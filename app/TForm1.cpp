@@ -133,7 +133,7 @@ int TForm1::maxSteps() const
 void TForm1::wireDevices()
 {
     if (m_state.discovery)
-        connect(m_state.discovery.get(), &TransmitterDiscovery::labelChanged, keypad->Geraet_Label, &QLabel::setText);
+        connect(m_state.discovery.get(), &TransmitterDiscovery::labelChanged, keypad, &KeypadPanel::showDeviceName);
 }
 
 // Sliders, free frame, mode and reset, and the configuration procedures (each driven
