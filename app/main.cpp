@@ -6,6 +6,7 @@
 #include "app/QtPrompts.h"
 #include "app/StartupGuard.h"
 #include "app/TForm1.h"
+#include "sequence/FileName.h"
 #include "sequence/TimeDialog.h"
 #include "transmitter/HidapiBackend.h"
 #include "transmitter/UdevWatcher.h"
@@ -59,10 +60,11 @@ int startAndRun(QApplication& app, const CommandLineRequest& request)
 
 int main(int argc, char** argv)
 {
-    // Read before QApplication exists: help, version and mistakes need no display.
+    // Read before QApplication exists: help, version and mistakes need no display. A file's
+    // name may hold bytes that are not UTF-8: decoded losslessly so that it opens.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << fileNameFromBytes(argv[i]);
     const CommandLineRequest request = parseCommandLine(arguments);
     if (request.action != CommandLineRequest::Run) {
         std::fputs(request.text.toLocal8Bit().constData(), request.action == CommandLineRequest::Error ? stderr : stdout);

@@ -1,6 +1,7 @@
 // tintaro-send: the modules' commands from the command line, on the window's core.
 #include "cli/TintaroSend.h"
 #include "cli/ToggleState.h"
+#include "sequence/FileName.h"
 #include "transmitter/HidapiBackend.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,10 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    // File names may hold bytes that are not UTF-8: decoded losslessly, not by arguments().
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << fileNameFromBytes(argv[i]);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
