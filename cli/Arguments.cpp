@@ -393,7 +393,8 @@ QString helpText()
         "  0  jeder Frame hat den Sender erreicht\n"
         "  1  der Sender hat einen Report abgelehnt, die Datei ist nicht verwendbar, die\n"
         "     Toggle-Datei blieb gesperrt oder die Ausgabe ließ sich nicht schreiben\n"
-        "  2  falscher Aufruf (nichts gesendet)\n"
+        "  2  falscher Aufruf: unbekannter Befehl oder unbekannte Option, ein Wert\n"
+        "     außerhalb seines Bereichs. Nichts wurde gesendet\n"
         "  3  kein Sender gefunden, oder er lässt sich nicht öffnen\n");
 }
 
