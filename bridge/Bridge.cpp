@@ -1,0 +1,382 @@
+#include "bridge/Bridge.h"
+
+#include "bridge/BridgeLog.h"
+#include "protocol/ModeCommands.h"
+#include "protocol/UploadRun.h"
+#include "transmitter/DeviceWatcher.h"
+#include "transmitter/Frames.h"
+#include "transmitter/HidDevice.h"
+#include "transmitter/HidDeviceController.h"
+#include "transmitter/TransmitterDiscovery.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace bridge {
+
+namespace {
+
+const QString RefusalPrefix = QStringLiteral("SET FEATURE ERROR: ");
+const QByteArray Online = QByteArrayLiteral("online");
+const QByteArray Offline = QByteArrayLiteral("offline");
+constexpr qsizetype MaxPayload = 64 * 1024;
+
+bool samePath(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+bool touches(int queuedTarget, int target)
+{
+    return queuedTarget == target || queuedTarget == AllModules || target == AllModules;
+}
+
+} // namespace
+
+Bridge::Bridge(const BridgeConfig& config, const BridgeSetup& setup, HidBackend& hid, DeviceWatcher* watcher,
+               QObject* parent)
+    : QObject(parent),
+      m_config(config),
+      m_setup(setup),
+      m_topics(config.topicPrefix, config.node, config.discoveryPrefix),
+      m_controller(std::make_unique<THidDeviceController>(hid))
+{
+    // The discovery connects to the controller first, so onDeviceChange sees its choice.
+    if (setup.devicePath.isEmpty())
+        m_discovery = std::make_unique<TransmitterDiscovery>(*m_controller, m_transmitter);
+    connect(m_controller.get(), &THidDeviceController::deviceChange, this, &Bridge::onDeviceChange);
+    if (watcher)
+        connect(watcher, &DeviceWatcher::devicesChanged, m_controller.get(),
+                &THidDeviceController::DeviceChangeNotification);
+
+    m_transmitter.setRepeatCount(config.repeat);
+    m_transmitter.setRepeatDelayMs(config.delayMs);
+    // The pause between paced frames serves the broker connection instead of sleeping.
+    m_transmitter.setPause([this](int ms) { m_client.serve(ms); });
+    connect(&m_transmitter, &Transmitter::statusChanged, this, [this](const QString& text) {
+        if (text.startsWith(RefusalPrefix))
+            m_lastRefusal = text;
+    });
+
+    connect(&m_client, &MqttClient::connected, this, &Bridge::onConnected);
+    connect(&m_client, &MqttClient::message, this, &Bridge::onMessage);
+}
+
+Bridge::~Bridge() = default;
+
+Result<void, QString> Bridge::start()
+{
+    MqttSettings s;
+    s.host = m_config.host;
+    s.port = m_config.effectivePort();
+    s.clientId = QStringLiteral("tintaro-bridge-") + m_config.node;
+    s.username = m_config.username;
+    s.password = m_setup.password;
+    s.tlsCa = m_config.tlsCa;
+    s.tlsCert = m_config.tlsCert;
+    s.tlsKey = m_config.tlsKey;
+    s.keepaliveSeconds = m_setup.keepaliveSeconds;
+    s.willTopic = m_topics.status();
+    s.willPayload = Offline;
+    s.reconnectFirstMs = m_setup.reconnectFirstMs;
+    s.reconnectMaxMs = m_setup.reconnectMaxMs;
+    if (const auto r = m_client.configure(s); !r)
+        return r;
+    qCInfo(bridgeLog).noquote() << "Knoten" << m_config.node << "verbindet sich mit" << s.host << s.port
+                                << (s.tlsCa.isEmpty() ? "" : "(TLS)");
+    m_client.start();
+    return {};
+}
+
+void Bridge::stop()
+{
+    m_client.stop(m_topics.status(), Offline);
+}
+
+void Bridge::onConnected()
+{
+    m_client.subscribe(m_topics.setFilter());
+    m_client.subscribe(m_topics.uploadFilter());
+    m_client.subscribe(m_topics.birth());
+    publishAll();
+}
+
+void Bridge::publishAll()
+{
+    m_client.publish(m_topics.status(), Online, true);
+    m_senderPublished = transmitterPresent() ? 1 : 0;
+    m_client.publish(m_topics.sender(), transmitterPresent() ? Online : Offline, true);
+    publishDiscovery();
+    for (int t = 0; t < TargetCount; ++t)
+        if (m_config.modules[std::size_t(t)].announced)
+            publishState(t);
+}
+
+void Bridge::publishDiscovery()
+{
+    for (int t = 0; t < TargetCount; ++t) {
+        // A module left out of the configuration loses an entity announced by an earlier run.
+        const QByteArray payload = m_config.modules[std::size_t(t)].announced
+                                       ? discoveryPayload(m_config, m_topics, t, m_setup.version)
+                                       : QByteArray();
+        m_client.publish(m_topics.config(t), payload, true);
+    }
+}
+
+void Bridge::publishState(int target)
+{
+    m_client.publish(m_topics.state(target), statePayload(m_states[std::size_t(target)], effects(target)), true);
+}
+
+QStringList Bridge::effects(int target) const
+{
+    return effectList(slotCount(m_config, target));
+}
+
+void Bridge::reportError(const QString& topic, const QString& error)
+{
+    qCWarning(bridgeLog).noquote() << topic << ":" << error;
+    m_client.publish(m_topics.error(), errorPayload(topic, error), false);
+}
+
+void Bridge::onDeviceChange()
+{
+    if (!m_setup.devicePath.isEmpty()) {
+        THidDevice* chosen = nullptr;
+        for (const auto& d : m_controller->devices())
+            if (d->pluggedIn() && samePath(d->path(), m_setup.devicePath) &&
+                d->vendorId() == TransmitterDiscovery::VendorId && d->productId() == TransmitterDiscovery::ProductId &&
+                TransmitterDiscovery::deviceName(*d) == TransmitterDiscovery::ProductName)
+                chosen = d.get();
+        m_transmitter.setDevice(chosen);
+    }
+    const int present = transmitterPresent() ? 1 : 0;
+    if (present == m_senderPublished)
+        return;
+    if (present)
+        qCInfo(bridgeLog).noquote() << "Sender angeschlossen:" << m_transmitter.device()->path();
+    else
+        qCWarning(bridgeLog) << "kein Sender angeschlossen";
+    if (m_client.isConnected()) {
+        m_senderPublished = present;
+        m_client.publish(m_topics.sender(), present ? Online : Offline, true);
+    }
+}
+
+void Bridge::onMessage(const QString& topic, const QByteArray& payload)
+{
+    if (topic == m_topics.birth()) {
+        // Home Assistant started again: it has lost what it did not keep retained.
+        if (payload == Online) {
+            qCInfo(bridgeLog) << "Home Assistant ist online: Lampen neu angemeldet";
+            publishDiscovery();
+            for (int t = 0; t < TargetCount; ++t)
+                if (m_config.modules[std::size_t(t)].announced)
+                    publishState(t);
+        }
+        return;
+    }
+    if (payload.size() > MaxPayload) {
+        reportError(topic, QStringLiteral("Nachricht zu groß: %1 Bytes (höchstens 64 KiB)").arg(payload.size()));
+        return;
+    }
+    const auto command = m_topics.command(topic);
+    if (!command)
+        return;
+    const int target = targetFromText(command->target);
+    if (target < 0 || !m_config.modules[std::size_t(target)].announced) {
+        reportError(topic, QStringLiteral("unbekanntes Modul „%1“").arg(command->target));
+        return;
+    }
+    qCDebug(bridgeLog).noquote() << topic << payload;
+    if (command->kind == QLatin1String("set")) {
+        auto light = parseLightCommand(payload, effects(target));
+        if (!light) {
+            reportError(topic, light.error());
+            return;
+        }
+        enqueue(LightJob{target, *light});
+    } else {
+        auto upload = parseUploadRequest(payload, m_config, target);
+        if (!upload) {
+            reportError(topic, upload.error());
+            m_client.publish(m_topics.uploadResult(target),
+                             QJsonDocument(QJsonObject{{QStringLiteral("result"), QStringLiteral("error")},
+                                                       {QStringLiteral("error"), upload.error()}})
+                                 .toJson(QJsonDocument::Compact),
+                             false);
+            return;
+        }
+        enqueue(UploadJob{target, std::move(*upload)});
+    }
+}
+
+void Bridge::enqueue(Job job)
+{
+    // A colour wheel sends a stream of colours: a waiting colour for the same light is replaced
+    // by the newest, unless something for that light (or for all) waits behind it.
+    if (auto* light = std::get_if<LightJob>(&job); light && !light->command.effect) {
+        for (auto it = m_queue.rbegin(); it != m_queue.rend(); ++it) {
+            const int queuedTarget = std::visit([](const auto& j) { return j.target; }, *it);
+            if (!touches(queuedTarget, light->target))
+                continue;
+            auto* queued = std::get_if<LightJob>(&*it);
+            if (queued && queued->target == light->target && !queued->command.effect) {
+                queued->command = mergeCommands(queued->command, light->command);
+                return;
+            }
+            break;
+        }
+    }
+    m_queue.push_back(std::move(job));
+    scheduleNext();
+}
+
+void Bridge::scheduleNext()
+{
+    if (m_scheduled || m_running || m_queue.empty())
+        return;
+    m_scheduled = true;
+    QTimer::singleShot(0, this, &Bridge::runNext);
+}
+
+void Bridge::runNext()
+{
+    m_scheduled = false;
+    if (m_queue.empty() || m_running)
+        return;
+    m_running = true;
+    const Job job = std::move(m_queue.front());
+    m_queue.pop_front();
+    if (const auto* light = std::get_if<LightJob>(&job))
+        runLight(*light);
+    else
+        runUpload(std::get<UploadJob>(job));
+    m_running = false;
+    emit commandDone();
+    scheduleNext();
+}
+
+bool Bridge::sendOnce(int target, const ChannelFrame& f)
+{
+    return m_transmitter.Send16BitFrame(f.toggle, frames::channelAddress(target, f.channel), f.data);
+}
+
+bool Bridge::sendPaced(int target, const ChannelFrame& f)
+{
+    return m_transmitter.SendPaced16BitFrame(f.toggle, frames::channelAddress(target, f.channel), f.data);
+}
+
+void Bridge::runLight(const LightJob& job)
+{
+    const int t = job.target;
+    const QString topic = m_topics.set(t);
+    if (!transmitterPresent()) {
+        reportError(topic, QStringLiteral("kein Sender angeschlossen: nichts gesendet"));
+        return;
+    }
+    m_lastRefusal.clear();
+    const LightCommand& c = job.command;
+    const LightState next = applyCommand(m_states[std::size_t(t)], c);
+    // Each action carries one toggle and inverts it afterwards, as the window's buttons do.
+    if (c.effect && c.on != false) {
+        sendOnce(t, protocol::setModeFrame(*c.effect, m_toggle));
+        m_toggle = !m_toggle;
+    }
+    if (sendsChannels(c)) {
+        const auto levels = channelLevels(next);
+        for (int channel = ChannelRed; channel <= ChannelBlue; ++channel)
+            sendOnce(t, {m_toggle, channel, levels[std::size_t(channel)]});
+        m_toggle = !m_toggle;
+    }
+    if (!m_lastRefusal.isEmpty()) {
+        reportError(topic, QStringLiteral("der Sender nimmt den Befehl nicht an: ") + m_lastRefusal);
+        return;
+    }
+    m_states[std::size_t(t)] = next;
+    if (t == AllModules)
+        for (int m = 0; m < ModuleCount; ++m)
+            if (m_config.modules[std::size_t(m)].announced) {
+                m_states[std::size_t(m)] = next;
+                publishState(m);
+            }
+    publishState(t);
+}
+
+void Bridge::runUpload(const UploadJob& job)
+{
+    const int t = job.target;
+    const UploadRequest& r = job.request;
+    const auto publishResult = [&](QJsonObject o) {
+        if (!r.notes.isEmpty())
+            o.insert(QStringLiteral("notes"), QJsonArray::fromStringList(r.notes));
+        m_client.publish(m_topics.uploadResult(t), QJsonDocument(o).toJson(QJsonDocument::Compact), false);
+    };
+    if (!transmitterPresent()) {
+        const QString error = QStringLiteral("kein Sender angeschlossen: nichts gesendet");
+        reportError(m_topics.upload(t), error);
+        publishResult({{QStringLiteral("result"), QStringLiteral("error")}, {QStringLiteral("error"), error}});
+        return;
+    }
+    m_lastRefusal.clear();
+    const LoadedSequence& s = r.sequence;
+    protocol::UploadHeader header;
+    header.count = s.count;
+    header.speed = s.speed;
+    header.tsEnd = s.tsEnd;
+    header.repeat = s.repeat;
+    header.slotIndex = r.slotIndex;
+    header.followIndex = r.followIndex;
+    int frames = 0;
+    int notSent = 0;
+    const auto send = [&](const ChannelFrame& f) {
+        ++frames;
+        if (!sendPaced(t, f))
+            ++notSent;
+        return true;  // as the window: a refused frame does not stop the upload
+    };
+    const auto checksum = protocol::runUpload(
+        s.maxSteps, header,
+        [&](int i) {
+            const SequenceStep step = s.table.step(i);
+            return protocol::UploadStep{step.time, step.red, step.green, step.blue};
+        },
+        protocol::Percentages{}, send);
+    switch (r.then) {
+    case Commit::Store:
+        for (const ChannelFrame& f : protocol::storeFrames())
+            send(f);
+        break;
+    case Commit::Play:
+        for (const ChannelFrame& f : protocol::playFrames())
+            send(f);
+        break;
+    case Commit::Abandon:
+        for (const ChannelFrame& f : protocol::abandonFrames())
+            send(f);
+        break;
+    case Commit::None:
+        break;
+    }
+    QJsonObject o{{QStringLiteral("result"), notSent == 0 ? QStringLiteral("ok") : QStringLiteral("incomplete")},
+                  {QStringLiteral("checksum"), QString::asprintf("0x%02X", unsigned(checksum.value_or(0)))},
+                  {QStringLiteral("frames"), frames},
+                  {QStringLiteral("not_sent"), notSent}};
+    if (notSent > 0) {
+        const QString error = QString::fromStdString(protocol::incompleteUploadText(notSent, frames)) +
+                              (m_lastRefusal.isEmpty() ? QString() : QStringLiteral(" (") + m_lastRefusal + u')');
+        o.insert(QStringLiteral("error"), error);
+        reportError(m_topics.upload(t), error);
+    }
+    qCInfo(bridgeLog).noquote() << "Sequenz an Modul" << targetText(t) << "übertragen,"
+                                << QString::asprintf("CRC=0x%02X", unsigned(checksum.value_or(0)));
+    publishResult(o);
+}
+
+} // namespace bridge
