@@ -104,7 +104,7 @@ bool Broker::start(const Secure* secure)
         // The broker drops root for the user named here; keep the one that owns the folder.
         const passwd* pw = ::getpwuid(::getuid());
         QString conf = QStringLiteral("user %1\nper_listener_settings true\npersistence false\n"
-                                      "log_dest stderr\nlog_type error\nlog_type warning\n"
+                                      "log_dest stderr\nlog_type error\nlog_type warning\nlog_type notice\n"
                                       "listener %2 127.0.0.1\nallow_anonymous true\n")
                            .arg(pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("root"))
                            .arg(m_port);

@@ -126,10 +126,10 @@ void TestBridgeLights::frames_data()
         << "2" << QList<QByteArray>{R"({"state":"ON","color":{"r":10,"g":20,"b":30}})"}
         << QStringList{"00 10 88 0a 00 00 00", "00 10 89 14 00 00 00", "00 10 8a 1e 00 00 00"}
         << QByteArray(R"({"brightness":255,"color":{"b":30,"g":20,"r":10},"color_mode":"rgb","effect":"Feste Farbe","state":"ON"})");
-    QTest::newRow("brightness 128 scales and truncates: 200 100 50 -> 100 50 25")
-        << "0" << QList<QByteArray>{R"({"state":"ON","color":{"r":200,"g":100,"b":50},"brightness":128})"}
-        << QStringList{"00 10 80 64 00 00 00", "00 10 81 32 00 00 00", "00 10 82 19 00 00 00"}
-        << QByteArray(R"({"brightness":128,"color":{"b":50,"g":100,"r":200},"color_mode":"rgb","effect":"Feste Farbe","state":"ON"})");
+    QTest::newRow("brightness 128 scales and truncates: 200 100 3 -> 100 50 1 (1.506)")
+        << "0" << QList<QByteArray>{R"({"state":"ON","color":{"r":200,"g":100,"b":3},"brightness":128})"}
+        << QStringList{"00 10 80 64 00 00 00", "00 10 81 32 00 00 00", "00 10 82 01 00 00 00"}
+        << QByteArray(R"({"brightness":128,"color":{"b":3,"g":100,"r":200},"color_mode":"rgb","effect":"Feste Farbe","state":"ON"})");
     QTest::newRow("brightness alone keeps the colour")
         << "0" << QList<QByteArray>{R"({"state":"ON","color":{"r":255,"g":255,"b":0}})", R"({"brightness":51})"}
         << QStringList{"00 10 80 ff 00 00 00", "00 10 81 ff 00 00 00", "00 10 82 00 00 00 00",

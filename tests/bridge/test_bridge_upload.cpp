@@ -35,12 +35,13 @@ private slots:
 
 void TestBridgeUpload::keepaliveHeldThroughPacedUpload()
 {
-    // 195 paced frames with 50 ms after each: about 10 s, longer than the broker waits for a
-    // client that stays silent (1.5 × the 5 s keepalive).
+    // 195 paced frames with 80 ms after each: about 16 s, well beyond the time after which the
+    // broker drops a silent client (1.5 × the 5 s keepalive; mosquitto 2.0 checks coarsely, a
+    // bridge that merely slept through 10 s was still found connected).
     BridgeRig rig;
     rig.setup.keepaliveSeconds = 5;
     rig.config.repeat = 1;
-    rig.config.delayMs = 50;
+    rig.config.delayMs = 80;
     QVERIFY(rig.start());
     // Halfway through, a colour arrives; it must wait for the upload.
     rig.hid.onSend = [&](int count) {
