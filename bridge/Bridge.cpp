@@ -131,7 +131,10 @@ void Bridge::publishDiscovery()
 
 void Bridge::publishState(int target)
 {
-    m_client.publish(m_topics.state(target), statePayload(m_states[std::size_t(target)], effects(target)), true);
+    // QoS 0: the broker answers QoS 1 with a PUBACK, and with Nagle's algorithm on its side (the
+    // default) that small unacknowledged packet holds back the next command to us by up to a
+    // delayed ACK (40 ms). A lost state is sent again with the next command or connection.
+    m_client.publish(m_topics.state(target), statePayload(m_states[std::size_t(target)], effects(target)), true, 0);
 }
 
 QStringList Bridge::effects(int target) const

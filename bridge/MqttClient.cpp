@@ -68,6 +68,8 @@ Result<void, QString> MqttClient::configure(const MqttSettings& settings)
     if (!m_mosq)
         return Failure{QStringLiteral("MQTT-Client kann nicht angelegt werden")};
     mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // Small packets (a PUBACK, then a state) must not wait for the broker's delayed ACK.
+    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m_mosq, &MqttClient::onConnect);
     mosquitto_disconnect_callback_set(m_mosq, &MqttClient::onDisconnect);
     mosquitto_message_callback_set(m_mosq, &MqttClient::onMessage);
