@@ -4,10 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,10 +25,14 @@ const QStringList MqttKeys = {
 const QStringList SenderKeys = {QStringLiteral("repeat"), QStringLiteral("delay_ms")};
 const QStringList ModuleKeys = {QStringLiteral("name"), QStringLiteral("variant")};
 
+bool nodeChar(QChar c)
+{
+    return (c.isLetterOrNumber() && c.unicode() < 128) || c == u'_' || c == u'-';
+}
+
 bool validNode(const QString& node)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return re.match(node).hasMatch();
+    return !node.isEmpty() && std::all_of(node.begin(), node.end(), nodeChar);
 }
 
 // A topic level path of our own: no wildcards, no empty levels, no leading or trailing "/".
@@ -110,7 +114,7 @@ QString nodeFromHostName(const QString& hostName)
 {
     QString node = hostName;
     for (QChar& c : node)
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-')
+        if (!nodeChar(c))
             c = u'_';
     return node.isEmpty() ? QStringLiteral("tintaro") : node;
 }
