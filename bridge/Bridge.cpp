@@ -88,8 +88,10 @@ Result<void, QString> Bridge::start()
     s.reconnectMaxMs = m_setup.reconnectMaxMs;
     if (const auto r = m_client.configure(s); !r)
         return r;
-    qCInfo(bridgeLog).noquote() << "Knoten" << m_config.node << "verbindet sich mit" << s.host << s.port
-                                << (s.tlsCa.isEmpty() ? "" : "(TLS)");
+    qCInfo(bridgeLog).noquote() << QStringLiteral("Knoten %1 verbindet sich mit %2:%3%4")
+                                       .arg(m_config.node, s.host)
+                                       .arg(s.port)
+                                       .arg(s.tlsCa.isEmpty() ? QString() : QStringLiteral(" (TLS)"));
     m_client.start();
     return {};
 }

@@ -11,6 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// Debian puts the broker in /usr/sbin, which a plain user's PATH lacks.
+#ifndef TINTARO_MOSQUITTO
+#define TINTARO_MOSQUITTO "/usr/sbin/mosquitto"
+#endif
+
 namespace {
 
 bool portAccepts(int port)
@@ -132,7 +137,7 @@ bool Broker::start(const Secure* secure)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setStandardOutputFile(m_dir.filePath(QStringLiteral("broker.log")), QIODevice::Append);
-    m_process->start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), m_config});
+    m_process->start(QStringLiteral(TINTARO_MOSQUITTO), {QStringLiteral("-c"), m_config});
     if (!m_process->waitForStarted(5000))
         return false;
     return QTest::qWaitFor([&] { return portAccepts(m_port) && (m_tlsPort == 0 || portAccepts(m_tlsPort)); }, 5000);
