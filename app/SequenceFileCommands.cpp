@@ -2,6 +2,7 @@
 
 #include "app/VariantProfiles.h"
 #include "sequence/DecimalText.h"
+#include "sequence/SequenceLoad.h"
 #include "sequence/SequenceGridModel.h"
 #include "sequence/Prompts.h"
 #include "widgets/SpinEdit.h"
@@ -63,28 +64,37 @@ void SequenceFileCommands::loadFile(const QString& path)
     apply(*data);
 }
 
+// The load's receiver in the window: the variant buttons, the header fields and the grid.
+class SequenceFileCommands::WindowTarget : public SequenceLoadTarget {
+public:
+    explicit WindowTarget(SequenceFileCommands& c) : m_c(c) {}
+
+    void selectVariant(ModuleVariant variant) override { m_c.m_variants.select(variant); }
+    // Each field holds the value within its range; a changed Speed or repeat count runs the
+    // tick-length handler, which keeps Speed even.
+    void setCount(int value) override { m_c.m_controls.count->setValue(value); }
+    void setSpeed(int value) override { m_c.m_controls.speed->setValue(value); }
+    void setTsEnd(int value) override { m_c.m_controls.tsEnd->setValue(value); }
+    void setRepeat(int value) override { m_c.m_controls.repeat->setValue(value); }
+    // MaxSteps, the grid's step row count, as the variant left it.
+    int stepCount() const override { return m_c.m_grid.visibleSteps(); }
+    void setStep(int index, const RgbFileStep& step) override
+    {
+        const int row = index + 1;
+        for (const StepColumn& c : StepColumns)
+            m_c.m_grid.setCell(c.column, row, QString::number(step.*c.field));
+        m_c.m_grid.setCell(SequenceGridModel::ColClock, row, QString());
+    }
+    void stepsLoaded() override { emit m_c.stepsLoaded(); }
+
+private:
+    SequenceFileCommands& m_c;
+};
+
 void SequenceFileCommands::apply(const RgbFileData& data)
 {
-    // The variant comes first: its MaxSteps decides how many steps are read.
-    m_variants.select(moduleVariantFromFile(data.modul));
-
-    // Each control holds the value within its range; a changed Speed or repeat count runs the
-    // tick-length handler, which keeps Speed even.
-    m_controls.count->setValue(data.count);
-    m_controls.speed->setValue(data.speed);
-    m_controls.tsEnd->setValue(data.tsEnd);
-    m_controls.repeat->setValue(data.repeat);
-
-    // MaxSteps, the grid's step row count, as the variant left it.
-    const int steps = m_grid.visibleSteps();
-    for (int i = 0; i < steps; ++i) {
-        const int row = i + 1;
-        for (const StepColumn& c : StepColumns)
-            m_grid.setCell(c.column, row, QString::number(data.steps[i].*c.field));
-        m_grid.setCell(SequenceGridModel::ColClock, row, QString());
-    }
-
-    emit stepsLoaded();
+    WindowTarget target(*this);
+    applySequenceFile(data, target);
 }
 
 RgbFileData SequenceFileCommands::collect() const

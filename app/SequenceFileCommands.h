@@ -47,6 +47,7 @@ signals:
     void stepsLoaded();
 
 private:
+    class WindowTarget;
     void apply(const RgbFileData& data);
 
     SequenceGridModel& m_grid;

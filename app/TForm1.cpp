@@ -13,6 +13,7 @@
 #include "control/ModuleSelection.h"
 #include "control/ModeAndReset.h"
 #include "control/NormalPanel.h"
+#include "core/Version.h"
 #include "preview/PlaybackSimulation.h"
 #include "preview/PreviewArea.h"
 #include "preview/WaveformPreview.h"
@@ -37,7 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-const QString TForm1::ApplicationTitle = QStringLiteral("Tintaro V4.1");
+const QString TForm1::ApplicationTitle = QStringLiteral("Tintaro V" TINTARO_VERSION);
 const QString TForm1::TitleText = TForm1::ApplicationTitle + QStringLiteral("  (c) Tintaro-Entwicklerteam");
 
 namespace {

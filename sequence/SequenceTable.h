@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/SequenceStep.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -22,12 +24,6 @@ struct ChannelCurve {
     std::array<ChannelPoint, StorageSteps> points{};
 };
 
-struct SequenceStep {
-    std::int32_t time = 0;
-    std::int32_t red = 0;
-    std::int32_t green = 0;
-    std::int32_t blue = 0;
-};
 
 enum ColourChannel { Red = 0, Green = 1, Blue = 2 };
 

@@ -3,7 +3,7 @@
 #include "protocol/Upload.h"
 #include "sequence/SequencePanel.h"
 #include "sequence/SequenceTable.h"
-#include "transmitter/Frames.h"
+#include "sequence/UploadSession.h"
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
@@ -51,18 +51,6 @@ bool SequenceUploader::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-bool SequenceUploader::send(int module, const ChannelFrame& frame)
-{
-    return m_transmitter.SendPaced16BitFrame(frame.toggle, frames::channelAddress(module, frame.channel), frame.data);
-}
-
-template <typename Frames>
-void SequenceUploader::sendAll(int module, const Frames& frames)
-{
-    for (const ChannelFrame& f : frames)
-        send(module, f);
-}
-
 void SequenceUploader::advanceProgress()
 {
     QProgressBar* bar = m_controls.panel->ProgressBar1;
@@ -77,6 +65,27 @@ void SequenceUploader::setCommitButtonsEnabled(bool enabled)
     for (TFlatButton* b : {p->BB_SequenzSpeichern, p->BB_SequenzAbspielen, p->BB_SequenzAbbruch})
         b->setEnabled(enabled);
 }
+
+// The upload's values as the window holds them, read when their byte is due.
+class SequenceUploader::FieldSource : public UploadSource {
+public:
+    explicit FieldSource(const SequenceUploader& u) : m_u(u) {}
+    int count() const override { return m_u.m_controls.Count_CSpinEdit->value(); }
+    int speed() const override { return m_u.m_controls.Speed_CSpinEdit->value(); }
+    int tsEnd() const override { return m_u.m_controls.TSEnd_CSpinEdit->value(); }
+    SequenceStep step(int index) const override { return m_u.m_table.step(index); }
+    protocol::Percentages percentages() const override
+    {
+        const SequencePanel* p = m_u.m_controls.panel;
+        return {p->percent(0)->value(), p->percent(1)->value(), p->percent(2)->value()};
+    }
+    int repeat() const override { return m_u.m_controls.CSE_PlayMode->value(); }
+    int slotIndex() const override { return selectedIndex(m_u.m_controls.panel->CB_SequenzProgNummer); }
+    int followIndex() const override { return selectedIndex(m_u.m_controls.panel->CB_SequenzFolgeProgNummer); }
+
+private:
+    const SequenceUploader& m_u;
+};
 
 void SequenceUploader::BB_SequenzSendenClick()
 {
@@ -93,11 +102,6 @@ void SequenceUploader::BB_SequenzSendenClick()
     // copy of the function, and touch nothing of this object once it is gone.
     const std::function<void()> pump = m_services.processEvents;
     const QPointer<SequenceUploader> alive(this);
-    const auto letEventsThrough = [&] {
-        if (pump)
-            pump();
-        return alive && !m_closing;
-    };
     m_busy = true;
     m_closing = false;
 
@@ -108,58 +112,37 @@ void SequenceUploader::BB_SequenzSendenClick()
     p->ProgressBar1->setValue(0);
     advanceProgress();
 
-    // Frames of the stream that reached the transmitter in none of their sendings (refused,
-    // or skipped while there was no transmitter): the module then holds an incomplete stream.
-    int notSent = 0;
-    const auto sendCounted = [&](const ChannelFrame& f) {
-        if (!send(module, f))
-            ++notSent;
-    };
-    for (const ChannelFrame& f : protocol::openingFrames()) {
-        sendCounted(f);
-        advanceProgress();
-    }
-
-    protocol::UploadEncoder encoder(steps);
-    const auto sendData = [&](const auto& frames) {
-        for (const ChannelFrame& f : frames) {
-            sendCounted(f);
+    UploadSession::Hooks hooks;
+    // The bar advances for the opening and the data frames, not for the checksum frame.
+    hooks.frameSent = [this](const PacedOutcome&, bool closing) {
+        if (!closing)
             advanceProgress();
-        }
     };
-    sendData(encoder.header(m_controls.Count_CSpinEdit->value(), m_controls.Speed_CSpinEdit->value(),
-                            m_controls.TSEnd_CSpinEdit->value()));
-    for (int i = 0; i < steps; ++i) {
-        if (!letEventsThrough()) {
-            if (alive)
-                abandonTransfer();
-            return;
-        }
-        const SequenceStep s = m_table.step(i);
-        // The percentages are read anew for every step: a change during the upload applies
-        // to the steps not yet sent.
-        const protocol::Percentages percent{p->percent(0)->value(), p->percent(1)->value(), p->percent(2)->value()};
-        sendData(encoder.step({s.time, s.red, s.green, s.blue}, percent));
-    }
-    if (!letEventsThrough()) {
+    hooks.betweenSteps = [&] {
+        if (pump)
+            pump();
+        return alive && !m_closing;
+    };
+    const FieldSource source(*this);
+    // A refused frame (or one skipped while there was no transmitter) is counted, and the
+    // stream goes on: the module then holds an incomplete stream, which the status says.
+    const UploadResult result =
+        UploadSession(m_transmitter, source, RefusedFrames::CountAndGoOn, std::move(hooks)).run(module, steps);
+    if (result.end != UploadResult::End::Completed) {
         if (alive)
             abandonTransfer();
         return;
     }
-    sendData(encoder.trailer(m_controls.CSE_PlayMode->value(), selectedIndex(p->CB_SequenzProgNummer),
-                             selectedIndex(p->CB_SequenzFolgeProgNummer)));
-    sendCounted(encoder.checksumFrame());
 
-    p->BB_SequenzSenden->setText(QString::fromStdString(protocol::checksumCaption(encoder.checksum())));
+    p->BB_SequenzSenden->setText(QString::fromStdString(protocol::checksumCaption(result.checksum)));
     p->BB_SequenzSenden->repaint();
     p->ProgressBar1->setValue(0);
     p->ProgressBar1->repaint();
     setCommitButtonsEnabled(true);
     m_busy = false;
     // The checksum caption alone would pass for success.
-    if (notSent > 0)
-        m_transmitter.reportStatus(
-            QString::fromStdString(protocol::incompleteUploadText(notSent, protocol::uploadFrameCount(steps))));
+    if (result.notSent > 0)
+        m_transmitter.reportStatus(QString::fromStdString(protocol::incompleteUploadText(result.notSent, result.frames)));
 }
 
 void SequenceUploader::abandonTransfer()
@@ -178,7 +161,8 @@ void SequenceUploader::commit(const Frames& frames)
 {
     const int module = m_services.moduleIndex();
     setCommitButtonsEnabled(false);
-    sendAll(module, frames);
+    for (const ChannelFrame& f : frames)
+        m_transmitter.sendPaced(module, f);
     m_controls.panel->BB_SequenzSenden->setEnabled(true);
 }
 
