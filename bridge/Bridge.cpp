@@ -2,7 +2,7 @@
 
 #include "bridge/BridgeLog.h"
 #include "protocol/ModeCommands.h"
-#include "protocol/UploadRun.h"
+#include "sequence/UploadSession.h"
 #include "transmitter/DeviceWatcher.h"
 #include "transmitter/Frames.h"
 #include "transmitter/HidDevice.h"
@@ -19,7 +19,6 @@ namespace bridge {
 
 namespace {
 
-const QString RefusalPrefix = QStringLiteral("SET FEATURE ERROR: ");
 const QByteArray Online = QByteArrayLiteral("online");
 const QByteArray Offline = QByteArrayLiteral("offline");
 constexpr qsizetype MaxPayload = 64 * 1024;
@@ -31,6 +30,24 @@ bool samePath(const QString& a, const QString& b)
     const QString ca = QFileInfo(a).canonicalFilePath();
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
+
+// An upload's values: the sequence as loaded and checked, the slot and follow-up of the request,
+// full percentages (the window's start values).
+class RequestSource : public UploadSource {
+public:
+    explicit RequestSource(const UploadRequest& r) : m_r(r) {}
+    int count() const override { return m_r.sequence.count; }
+    int speed() const override { return m_r.sequence.speed; }
+    int tsEnd() const override { return m_r.sequence.tsEnd; }
+    SequenceStep step(int index) const override { return m_r.sequence.table.step(index); }
+    protocol::Percentages percentages() const override { return {}; }
+    int repeat() const override { return m_r.sequence.repeat; }
+    int slotIndex() const override { return m_r.slotIndex; }
+    int followIndex() const override { return m_r.followIndex; }
+
+private:
+    const UploadRequest& m_r;
+};
 
 bool touches(int queuedTarget, int target)
 {
@@ -59,10 +76,6 @@ Bridge::Bridge(const BridgeConfig& config, const BridgeSetup& setup, HidBackend&
     m_transmitter.setRepeatDelayMs(config.delayMs);
     // The pause between paced frames serves the broker connection instead of sleeping.
     m_transmitter.setPause([this](int ms) { m_client.serve(ms); });
-    connect(&m_transmitter, &Transmitter::statusChanged, this, [this](const QString& text) {
-        if (text.startsWith(RefusalPrefix))
-            m_lastRefusal = text;
-    });
 
     connect(&m_client, &MqttClient::connected, this, &Bridge::onConnected);
     connect(&m_client, &MqttClient::message, this, &Bridge::onMessage);
@@ -268,14 +281,19 @@ void Bridge::runNext()
     scheduleNext();
 }
 
-bool Bridge::sendOnce(int target, const ChannelFrame& f)
+void Bridge::sendOnce(int target, const ChannelFrame& f)
 {
-    return m_transmitter.Send16BitFrame(f.toggle, frames::channelAddress(target, f.channel), f.data);
+    const SendOutcome outcome = m_transmitter.sendOnce(target, f);
+    if (outcome.refused())
+        m_lastRefusal = statusText(outcome);
 }
 
-bool Bridge::sendPaced(int target, const ChannelFrame& f)
+PacedOutcome Bridge::sendPaced(int target, const ChannelFrame& f)
 {
-    return m_transmitter.SendPaced16BitFrame(f.toggle, frames::channelAddress(target, f.channel), f.data);
+    const PacedOutcome outcome = m_transmitter.sendPaced(target, f);
+    if (outcome.refused > 0)
+        m_lastRefusal = frames::featureErrorText(outcome.error);
+    return outcome;
 }
 
 void Bridge::runLight(const LightJob& job)
@@ -330,47 +348,40 @@ void Bridge::runUpload(const UploadJob& job)
         return;
     }
     m_lastRefusal.clear();
-    const LoadedSequence& s = r.sequence;
-    protocol::UploadHeader header;
-    header.count = s.count;
-    header.speed = s.speed;
-    header.tsEnd = s.tsEnd;
-    header.repeat = s.repeat;
-    header.slotIndex = r.slotIndex;
-    header.followIndex = r.followIndex;
-    int frames = 0;
-    int notSent = 0;
-    const auto send = [&](const ChannelFrame& f) {
-        ++frames;
-        if (!sendPaced(t, f))
-            ++notSent;
-        return true;  // as the window: a refused frame does not stop the upload
+    // Like the window, a refused frame does not stop the upload; the result counts it.
+    UploadSession::Hooks hooks;
+    hooks.frameSent = [this](const PacedOutcome& outcome, bool) {
+        if (outcome.refused > 0)
+            m_lastRefusal = frames::featureErrorText(outcome.error);
     };
-    const auto checksum = protocol::runUpload(
-        s.maxSteps, header,
-        [&](int i) {
-            const SequenceStep step = s.table.step(i);
-            return protocol::UploadStep{step.time, step.red, step.green, step.blue};
-        },
-        protocol::Percentages{}, send);
+    const RequestSource source(r);
+    const UploadResult uploaded =
+        UploadSession(m_transmitter, source, RefusedFrames::CountAndGoOn, std::move(hooks)).run(t, r.sequence.maxSteps);
+    int frames = uploaded.frames;
+    int notSent = uploaded.notSent;
+    const auto commit = [&](const auto& commitFrames) {
+        for (const ChannelFrame& f : commitFrames) {
+            ++frames;
+            if (!sendPaced(t, f).reached())
+                ++notSent;
+        }
+    };
     switch (r.then) {
     case Commit::Store:
-        for (const ChannelFrame& f : protocol::storeFrames())
-            send(f);
+        commit(protocol::storeFrames());
         break;
     case Commit::Play:
-        for (const ChannelFrame& f : protocol::playFrames())
-            send(f);
+        commit(protocol::playFrames());
         break;
     case Commit::Abandon:
-        for (const ChannelFrame& f : protocol::abandonFrames())
-            send(f);
+        commit(protocol::abandonFrames());
         break;
     case Commit::None:
         break;
     }
+    const unsigned checksum = uploaded.checksum;
     QJsonObject o{{QStringLiteral("result"), notSent == 0 ? QStringLiteral("ok") : QStringLiteral("incomplete")},
-                  {QStringLiteral("checksum"), QString::asprintf("0x%02X", unsigned(checksum.value_or(0)))},
+                  {QStringLiteral("checksum"), QString::asprintf("0x%02X", checksum)},
                   {QStringLiteral("frames"), frames},
                   {QStringLiteral("not_sent"), notSent}};
     if (notSent > 0) {
@@ -380,7 +391,7 @@ void Bridge::runUpload(const UploadJob& job)
         reportError(m_topics.upload(t), error);
     }
     qCInfo(bridgeLog).noquote() << "Sequenz an Modul" << targetText(t) << "übertragen,"
-                                << QString::asprintf("CRC=0x%02X", unsigned(checksum.value_or(0)));
+                                << QString::asprintf("CRC=0x%02X", checksum);
     publishResult(o);
 }
 

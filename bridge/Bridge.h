@@ -82,9 +82,9 @@ private:
     void runNext();
     void runLight(const LightJob& job);
     void runUpload(const UploadJob& job);
-    // One frame to the target's channel; counts refusals.
-    bool sendOnce(int target, const ChannelFrame& frame);
-    bool sendPaced(int target, const ChannelFrame& frame);
+    // One frame to the target's channel; a refusal's text goes to m_lastRefusal.
+    void sendOnce(int target, const ChannelFrame& frame);
+    PacedOutcome sendPaced(int target, const ChannelFrame& frame);
     QStringList effects(int target) const;
 
     BridgeConfig m_config;

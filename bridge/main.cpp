@@ -2,6 +2,7 @@
 #include "bridge/Bridge.h"
 #include "bridge/BridgeConfig.h"
 #include "bridge/BridgeLog.h"
+#include "core/Version.h"
 #include "transmitter/HidapiBackend.h"
 #include "transmitter/UdevWatcher.h"
 
