@@ -57,6 +57,7 @@ private slots:
     void alleSetsEveryModule();
     void reannouncesOnBirth();
     void transmitterUnplugAndReplug();
+    void onlyTheNamedDevice();
     void refused_data();
     void refused();
 };
@@ -290,6 +291,24 @@ void TestBridgeLights::transmitterUnplugAndReplug()
     QVERIFY(rig.transmitter != first);
     QVERIFY(rig.command(QStringLiteral("modul/1/set"), R"({"state":"ON","color":{"r":1,"g":1,"b":1}})"));
     QCOMPARE(rig.reports(), (QStringList{"00 10 84 01 00 00 00", "00 10 85 01 00 00 00", "00 10 86 01 00 00 00"}));
+    QCOMPARE(rig.hid.sent.back().identity, rig.transmitter);
+}
+
+void TestBridgeLights::onlyTheNamedDevice()
+{
+    // --device: a transmitter elsewhere is not taken; the one at the path is.
+    BridgeRig rig;
+    rig.setup.devicePath = QStringLiteral("/dev/hidraw2");
+    QVERIFY(rig.start(false));
+    rig.plug();  // /dev/hidraw1
+    QVERIFY(rig.command(QStringLiteral("modul/0/set"), R"({"state":"OFF"})"));
+    QCOMPARE(rig.reports(), QStringList());
+    QCOMPARE(rig.client->last(rig.topic(QStringLiteral("sender"))), QByteArray("offline"));
+    rig.plug();  // /dev/hidraw2
+    QVERIFY(!rig.client->waitFor(rig.topic(QStringLiteral("sender")), [](const QByteArray& p) { return p == "online"; })
+                 .isNull());
+    QVERIFY(rig.command(QStringLiteral("modul/0/set"), R"({"state":"OFF"})"));
+    QCOMPARE(rig.reports().size(), 3);
     QCOMPARE(rig.hid.sent.back().identity, rig.transmitter);
 }
 
