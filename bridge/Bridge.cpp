@@ -118,6 +118,7 @@ void Bridge::onConnected()
 {
     m_client.subscribe(m_topics.setFilter());
     m_client.subscribe(m_topics.uploadFilter());
+    m_client.subscribe(m_topics.stateFilter(), 0);
     m_client.subscribe(m_topics.birth());
     publishAll();
 }
@@ -128,8 +129,13 @@ void Bridge::publishAll()
     m_senderPublished = transmitterPresent() ? 1 : 0;
     m_client.publish(m_topics.sender(), transmitterPresent() ? Online : Offline, true);
     publishDiscovery();
+    publishKnownStates();
+}
+
+void Bridge::publishKnownStates()
+{
     for (int t = 0; t < TargetCount; ++t)
-        if (m_config.modules[std::size_t(t)].announced)
+        if (m_config.modules[std::size_t(t)].announced && m_known[std::size_t(t)])
             publishState(t);
 }
 
@@ -194,9 +200,7 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload)
         if (payload == Online) {
             qCInfo(bridgeLog) << "Home Assistant ist online: Lampen neu angemeldet";
             publishDiscovery();
-            for (int t = 0; t < TargetCount; ++t)
-                if (m_config.modules[std::size_t(t)].announced)
-                    publishState(t);
+            publishKnownStates();
         }
         return;
     }
@@ -208,6 +212,16 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload)
     if (!command)
         return;
     const int target = targetFromText(command->target);
+    if (command->kind == QLatin1String("state")) {
+        // Our own states come back; before a light's state is known, the retained one of an
+        // earlier run is taken, so that "brightness" alone scales the colour the light has.
+        if (target >= 0 && !m_known[std::size_t(target)])
+            if (const auto s = parseStatePayload(payload, effects(target))) {
+                m_states[std::size_t(target)] = *s;
+                m_known[std::size_t(target)] = true;
+            }
+        return;
+    }
     if (target < 0 || !m_config.modules[std::size_t(target)].announced) {
         reportError(topic, QStringLiteral("unbekanntes Modul „%1“").arg(command->target));
         return;
@@ -323,10 +337,12 @@ void Bridge::runLight(const LightJob& job)
         return;
     }
     m_states[std::size_t(t)] = next;
+    m_known[std::size_t(t)] = true;
     if (t == AllModules)
         for (int m = 0; m < ModuleCount; ++m)
             if (m_config.modules[std::size_t(m)].announced) {
                 m_states[std::size_t(m)] = next;
+                m_known[std::size_t(m)] = true;
                 publishState(m);
             }
     publishState(t);

@@ -76,6 +76,7 @@ private:
     void publishAll();
     void publishDiscovery();
     void publishState(int target);
+    void publishKnownStates();
     void reportError(const QString& topic, const QString& error);
     void enqueue(Job job);
     void scheduleNext();
@@ -95,6 +96,10 @@ private:
     Transmitter m_transmitter;
     std::unique_ptr<TransmitterDiscovery> m_discovery;
     std::array<LightState, TargetCount> m_states{};
+    // Whether a light's state is known: set by a command of this run or taken from the state
+    // an earlier run left retained. Unknown states are not published, so a restart does not
+    // overwrite the last real state with made-up defaults.
+    std::array<bool, TargetCount> m_known{};
     std::deque<Job> m_queue;
     bool m_scheduled = false;
     bool m_running = false;

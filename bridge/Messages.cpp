@@ -155,6 +155,29 @@ QByteArray statePayload(const LightState& s, const QStringList& effects)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+std::optional<LightState> parseStatePayload(const QByteArray& payload, const QStringList& effects)
+{
+    const QJsonObject o = QJsonDocument::fromJson(payload).object();
+    const QJsonObject color = o.value(QLatin1String("color")).toObject();
+    const qsizetype effect = effects.indexOf(o.value(QLatin1String("effect")).toString());
+    const QString state = o.value(QLatin1String("state")).toString();
+    if ((state != QLatin1String("ON") && state != QLatin1String("OFF")) || effect < 0)
+        return std::nullopt;
+    LightState s;
+    s.on = state == QLatin1String("ON");
+    s.effect = int(effect);
+    const auto level = [](const QJsonValue& v) { return integer(v, QString(), 0, 255); };
+    const auto b = level(o.value(QLatin1String("brightness")));
+    const auto r = level(color.value(QLatin1String("r")));
+    const auto g = level(color.value(QLatin1String("g")));
+    const auto bl = level(color.value(QLatin1String("b")));
+    if (!b || !r || !g || !bl)
+        return std::nullopt;
+    s.brightness = *b;
+    s.color = {*r, *g, *bl};
+    return s;
+}
+
 QByteArray errorPayload(const QString& topic, const QString& error)
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("topic"), topic}, {QStringLiteral("error"), error}})

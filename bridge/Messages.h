@@ -27,12 +27,13 @@ public:
     QString uploadResult(int target) const { return module(target) + QStringLiteral("/upload/result"); }
     QString setFilter() const { return m_base + QStringLiteral("modul/+/set"); }
     QString uploadFilter() const { return m_base + QStringLiteral("modul/+/upload"); }
+    QString stateFilter() const { return m_base + QStringLiteral("modul/+/state"); }
     QString config(int target) const;
     QString birth() const { return m_discovery + QStringLiteral("/status"); }
     // What a topic under P/N/modul/ names: the target text (maybe unknown) and the command.
     struct Command {
         QString target;
-        QString kind;  // "set" or "upload"
+        QString kind;  // "set", "upload" or "state"
     };
     std::optional<Command> command(const QString& topic) const;
 
@@ -63,6 +64,8 @@ QString lightName(const BridgeConfig& config, int target);
 
 QByteArray discoveryPayload(const BridgeConfig& config, const Topics& topics, int target, const QString& version);
 QByteArray statePayload(const LightState& state, const QStringList& effects);
+// A state as statePayload writes it (a retained one from an earlier run); nothing when it is not one.
+std::optional<LightState> parseStatePayload(const QByteArray& payload, const QStringList& effects);
 // {"topic": …, "error": …} for P/N/error.
 QByteArray errorPayload(const QString& topic, const QString& error);
 

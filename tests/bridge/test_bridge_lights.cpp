@@ -56,6 +56,7 @@ private slots:
     void sameBytesAsTintaroSend();
     void alleSetsEveryModule();
     void reannouncesOnBirth();
+    void adoptsTheRetainedState();
     void transmitterUnplugAndReplug();
     void onlyTheNamedDevice();
     void refused_data();
@@ -106,6 +107,7 @@ void TestBridgeLights::discoveryPayload()
     QCOMPARE(alle["command_topic"].toString(), QStringLiteral("tintaro/testnode/modul/alle/set"));
     QCOMPARE(alle["effect_list"].toArray().size(), 6);
     // Retained, as status, sender and states are.
+    QVERIFY(rig.command(QStringLiteral("modul/4/set"), R"({"state":"OFF"})"));
     for (const QString t : {"homeassistant/light/testnode/modul_4/config", "tintaro/testnode/status",
                             "tintaro/testnode/sender", "tintaro/testnode/modul/4/state"}) {
         TestClient late;
@@ -251,20 +253,50 @@ void TestBridgeLights::reannouncesOnBirth()
 {
     BridgeRig rig;
     QVERIFY(rig.start());
+    QVERIFY(rig.command(QStringLiteral("modul/0/set"), R"({"state":"OFF"})"));
     QVERIFY(!rig.client->waitFor(QStringLiteral("homeassistant/light/testnode/modul_alle/config")).isNull());
     rig.client->clear();
     rig.client->publish(QStringLiteral("homeassistant/status"), "online");
     for (const QString m : {"0", "1", "2", "3", "4", "5", "6", "alle"}) {
         const QString t = QStringLiteral("homeassistant/light/testnode/modul_%1/config").arg(m);
         QVERIFY2(!rig.client->waitFor(t).isNull(), qPrintable(t));
-        QVERIFY(!rig.client->waitFor(rig.topic(QStringLiteral("modul/%1/state").arg(m))).isNull());
     }
+    // The known state again; none made up for a light no command has reached.
+    QCOMPARE(rig.client->waitFor(rig.topic(QStringLiteral("modul/0/state"))),
+             QByteArray(R"({"brightness":255,"color":{"b":255,"g":255,"r":255},"color_mode":"rgb","effect":"Feste Farbe","state":"OFF"})"));
+    QCOMPARE(rig.client->messagesOn(rig.topic(QStringLiteral("modul/1/state"))).size(), 0);
     // "offline" (Home Assistant stopping) announces nothing.
     rig.client->clear();
     rig.client->publish(QStringLiteral("homeassistant/status"), "offline");
     rig.client->publish(rig.topic(QStringLiteral("modul/0/set")), R"({"state":"OFF"})");
     QVERIFY(!rig.client->waitFor(rig.topic(QStringLiteral("modul/0/state"))).isNull());
     QCOMPARE(rig.client->messagesOn(QStringLiteral("homeassistant/light/testnode/modul_0/config")).size(), 0);
+}
+
+void TestBridgeLights::adoptsTheRetainedState()
+{
+    // An earlier run left module 1 on in a colour; a restarted bridge neither overwrites that
+    // nor forgets it: a brightness alone scales that colour.
+    BridgeRig rig;
+    QVERIFY(rig.broker.start());
+    {
+        TestClient earlier;
+        QVERIFY(earlier.connectTo(rig.broker.port()));
+        earlier.publish(rig.topic(QStringLiteral("modul/1/state")),
+                        R"({"brightness":255,"color":{"b":30,"g":20,"r":10},"color_mode":"rgb","effect":"Sequenz 2","state":"ON"})",
+                        true, 1);
+        QVERIFY(earlier.subscribe(rig.topic(QStringLiteral("modul/1/state"))));
+        QVERIFY(!earlier.waitFor(rig.topic(QStringLiteral("modul/1/state"))).isNull());
+    }
+    QVERIFY(rig.start());
+    QVERIFY(QTest::qWaitFor([&] { return rig.bridge->lightState(1).effect == 2; }, 5000));
+    QCOMPARE(rig.client->messagesOn(rig.topic(QStringLiteral("modul/1/state"))).size(), 1);  // the retained one
+    QCOMPARE(rig.client->messagesOn(rig.topic(QStringLiteral("modul/2/state"))).size(), 0);
+    QVERIFY(rig.command(QStringLiteral("modul/1/set"), R"({"brightness":51})"));
+    QCOMPARE(rig.reports(), (QStringList{"00 10 84 02 00 00 00", "00 10 85 04 00 00 00", "00 10 86 06 00 00 00"}));
+    QCOMPARE(rig.client->waitFor(rig.topic(QStringLiteral("modul/1/state")),
+                                 [](const QByteArray& p) { return p.contains("\"brightness\":51"); }),
+             QByteArray(R"({"brightness":51,"color":{"b":30,"g":20,"r":10},"color_mode":"rgb","effect":"Sequenz 2","state":"ON"})"));
 }
 
 void TestBridgeLights::transmitterUnplugAndReplug()
