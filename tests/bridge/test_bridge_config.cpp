@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +63,7 @@ private slots:
     void passwordFile();
     void check_data();
     void check();
+    void shippedFiles();
 };
 
 void TestBridgeConfig::parsesAFullFile()
@@ -254,6 +256,36 @@ void TestBridgeConfig::check()
     QCOMPARE(r.code, code);
     QCOMPARE(code == 0 ? r.out : r.err, QString(output).replace(QLatin1String("PW"), pw).replace(QLatin1String("CONF"), conf));
     QVERIFY(!(r.out + r.err).contains(QLatin1String("Kennwort-das-nie-erscheint")));
+}
+
+void TestBridgeConfig::shippedFiles()
+{
+    // The example configuration parses and changes nothing: every key is commented out.
+    QFile example(QStringLiteral(TINTARO_SOURCE_DIR "/bridge/bridge.conf"));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const auto c = parseConfig(example.readAll(), example.fileName());
+    QVERIFY2(c, qPrintable(c ? QString() : c.error()));
+    QCOMPARE(c->host, QStringLiteral("localhost"));
+    QCOMPARE(c->effectivePort(), 1883);
+    QVERIFY(c->username.isEmpty() && c->passwordFile.isEmpty() && c->tlsCa.isEmpty() && c->node.isEmpty());
+    for (int m = 0; m < 8; ++m)
+        QVERIFY(c->modules[std::size_t(m)].announced);
+
+    // The unit: unprivileged, in the transmitter's group, restarted on failure, not started by
+    // itself (only an [Install] section that enabling uses).
+    QFile unit(QStringLiteral(TINTARO_SOURCE_DIR "/bridge/tintaro-bridge.service"));
+    QVERIFY(unit.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(unit.readAll()).split(u'\n');
+    for (const QString line : {"ExecStart=/usr/bin/tintaro-bridge --config /etc/tintaro/bridge.conf",
+                               "Restart=on-failure", "DynamicUser=yes", "SupplementaryGroups=tintaro",
+                               "DeviceAllow=char-hidraw rw", "WantedBy=multi-user.target"})
+        QVERIFY2(lines.contains(line), qPrintable(line));
+    QVERIFY(!lines.filter(QRegularExpression(QStringLiteral("^User=|^ExecStartPre=\\+"))).size());
+
+    // The group rule names the group the unit joins.
+    QFile rule(QStringLiteral(TINTARO_SOURCE_DIR "/packaging/71-tintaro-bridge.rules"));
+    QVERIFY(rule.open(QIODevice::ReadOnly));
+    QVERIFY(rule.readAll().contains(R"(ATTRS{product}=="RU5-Dadezuviriz", GROUP="tintaro", MODE="0660")"));
 }
 
 TINTARO_REGISTER_TEST(TestBridgeConfig);
