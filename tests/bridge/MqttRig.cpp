@@ -121,6 +121,8 @@ bool Broker::start(const Secure* secure)
             if (!run(QStringLiteral("mosquitto_passwd"),
                      {QStringLiteral("-c"), QStringLiteral("-b"), passwords, secure->user, secure->password}, m_dir.path()))
                 return false;
+            // Later brokers refuse a password file that others can read.
+            QFile::setPermissions(passwords, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             conf += QStringLiteral("listener %1 127.0.0.1\nallow_anonymous false\npassword_file %2\n"
                                    "cafile %3\ncertfile %4\nkeyfile %5\nrequire_certificate %6\n")
                         .arg(m_tlsPort)
