@@ -79,6 +79,12 @@ Bridge::Bridge(const BridgeConfig& config, const BridgeSetup& setup, HidBackend&
 
     connect(&m_client, &MqttClient::connected, this, &Bridge::onConnected);
     connect(&m_client, &MqttClient::message, this, &Bridge::onMessage);
+    connect(&m_client, &MqttClient::subscribed, this, [this](int mid) {
+        if (mid == m_stateSubscription && mid >= 0) {
+            m_stateSubscription = -1;
+            m_client.unsubscribe(m_topics.stateFilter());
+        }
+    });
 }
 
 Bridge::~Bridge() = default;
@@ -118,7 +124,11 @@ void Bridge::onConnected()
 {
     m_client.subscribe(m_topics.setFilter());
     m_client.subscribe(m_topics.uploadFilter());
-    m_client.subscribe(m_topics.stateFilter(), 0);
+    // Only for the states an earlier run left retained, which the broker sends right after its
+    // confirmation: listening on longer would bring every state we publish back to us, and
+    // with the broker's Nagle algorithm each such echo holds back the next command by up to a
+    // delayed ACK.
+    m_stateSubscription = m_client.subscribe(m_topics.stateFilter(), 0);
     m_client.subscribe(m_topics.birth());
     publishAll();
 }

@@ -100,6 +100,7 @@ private:
     // an earlier run left retained. Unknown states are not published, so a restart does not
     // overwrite the last real state with made-up defaults.
     std::array<bool, TargetCount> m_known{};
+    int m_stateSubscription = -1;   // message id of the subscription to our retained states
     std::deque<Job> m_queue;
     bool m_scheduled = false;
     bool m_running = false;

@@ -74,6 +74,7 @@ Result<void, QString> MqttClient::configure(const MqttSettings& settings)
     mosquitto_disconnect_callback_set(m_mosq, &MqttClient::onDisconnect);
     mosquitto_message_callback_set(m_mosq, &MqttClient::onMessage);
     mosquitto_log_callback_set(m_mosq, &MqttClient::onLog);
+    mosquitto_subscribe_callback_set(m_mosq, &MqttClient::onSubscribe);
 
     if (!settings.username.isEmpty()) {
         const QByteArray user = settings.username.toUtf8();
@@ -149,12 +150,24 @@ void MqttClient::publish(const QString& topic, const QByteArray& payload, bool r
     syncSocket();
 }
 
-void MqttClient::subscribe(const QString& pattern, int qos)
+int MqttClient::subscribe(const QString& pattern, int qos)
+{
+    if (!m_mosq)
+        return -1;
+    const QByteArray p = pattern.toUtf8();
+    int mid = -1;
+    if (mosquitto_subscribe(m_mosq, &mid, p.constData(), qos) != MOSQ_ERR_SUCCESS)
+        mid = -1;
+    syncSocket();
+    return mid;
+}
+
+void MqttClient::unsubscribe(const QString& pattern)
 {
     if (!m_mosq)
         return;
     const QByteArray p = pattern.toUtf8();
-    mosquitto_subscribe(m_mosq, nullptr, p.constData(), qos);
+    mosquitto_unsubscribe(m_mosq, nullptr, p.constData());
     syncSocket();
 }
 
@@ -276,6 +289,11 @@ void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* mess
     auto* c = static_cast<MqttClient*>(self);
     emit c->message(QString::fromUtf8(message->topic),
                     QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
+}
+
+void MqttClient::onSubscribe(mosquitto*, void* self, int mid, int, const int*)
+{
+    emit static_cast<MqttClient*>(self)->subscribed(mid);
 }
 
 void MqttClient::onLog(mosquitto*, void*, int level, const char* text)

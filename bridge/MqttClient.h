@@ -51,7 +51,9 @@ public:
 
     bool isConnected() const { return m_connected; }
     void publish(const QString& topic, const QByteArray& payload, bool retain, int qos = 1);
-    void subscribe(const QString& pattern, int qos = 1);
+    // Returns the message id that subscribed() reports once the broker confirmed; -1 on failure.
+    int subscribe(const QString& pattern, int qos = 1);
+    void unsubscribe(const QString& pattern);
 
     // Serves the connection for `ms` milliseconds (0: what is ready now) without returning to the
     // event loop: reads, writes, keepalive, and the message callbacks.
@@ -60,6 +62,7 @@ public:
 signals:
     void connected();
     void disconnected();
+    void subscribed(int messageId);
     void message(const QString& topic, const QByteArray& payload);
 
 private:
@@ -67,6 +70,7 @@ private:
     static void onDisconnect(mosquitto*, void* self, int rc);
     static void onMessage(mosquitto*, void* self, const mosquitto_message* message);
     static void onLog(mosquitto*, void* self, int level, const char* text);
+    static void onSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
 
     void readReady();
     void writeReady();

@@ -297,6 +297,13 @@ void TestBridgeLights::adoptsTheRetainedState()
     QCOMPARE(rig.client->waitFor(rig.topic(QStringLiteral("modul/1/state")),
                                  [](const QByteArray& p) { return p.contains("\"brightness\":51"); }),
              QByteArray(R"({"brightness":51,"color":{"b":30,"g":20,"r":10},"color_mode":"rgb","effect":"Sequenz 2","state":"ON"})"));
+    // Once started it no longer listens to the state topics (its own states would come back and,
+    // with the broker's Nagle algorithm, delay the next command): a state published now is not
+    // taken. The command after it arrives later, so once it ran the state would have been seen.
+    rig.client->publish(rig.topic(QStringLiteral("modul/2/state")),
+                        R"({"brightness":9,"color":{"b":9,"g":9,"r":9},"color_mode":"rgb","effect":"Sequenz 1","state":"ON"})");
+    QVERIFY(rig.command(QStringLiteral("modul/3/set"), R"({"state":"OFF"})"));
+    QCOMPARE(rig.bridge->lightState(2), bridge::LightState{});
 }
 
 void TestBridgeLights::transmitterUnplugAndReplug()
