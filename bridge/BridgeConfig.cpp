@@ -83,19 +83,6 @@ Result<void, QString> readableFile(const QString& key, const QString& path)
 
 } // namespace
 
-QString variantName(ModuleVariant variant)
-{
-    switch (variant) {
-    case ModuleVariant::ATtiny85:
-        return QStringLiteral("ATtiny85");
-    case ModuleVariant::ATtiny45:
-        return QStringLiteral("ATtiny45");
-    case ModuleVariant::ATtiny45MS:
-        break;
-    }
-    return QStringLiteral("ATtiny45 (MS)");
-}
-
 int targetFromText(const QString& text)
 {
     if (text == QLatin1String("alle"))

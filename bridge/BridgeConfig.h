@@ -66,7 +66,6 @@ QString nodeFromHostName(const QString& hostName);
 // The password: the file's first line. Refused when others may read the file.
 Result<QByteArray, QString> readPasswordFile(const QString& path);
 
-QString variantName(ModuleVariant variant);
 // "0".."6", "alle"; -1 for anything else.
 int targetFromText(const QString& text);
 QString targetText(int target);

@@ -28,19 +28,6 @@ namespace cli {
 
 namespace {
 
-QString variantName(ModuleVariant v)
-{
-    switch (v) {
-    case ModuleVariant::ATtiny85:
-        return QStringLiteral("ATtiny85");
-    case ModuleVariant::ATtiny45:
-        return QStringLiteral("ATtiny45");
-    case ModuleVariant::ATtiny45MS:
-        break;
-    }
-    return QStringLiteral("ATtiny45 (MS)");
-}
-
 // A message box's text on one line: its lines joined by blanks, a paragraph ended by a full stop.
 QString oneLine(const QString& text)
 {

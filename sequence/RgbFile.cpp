@@ -65,6 +65,19 @@ int moduleVariantFileValue(ModuleVariant variant)
     return static_cast<int>(variant);
 }
 
+QString variantName(ModuleVariant variant)
+{
+    switch (variant) {
+    case ModuleVariant::ATtiny85:
+        return QStringLiteral("ATtiny85");
+    case ModuleVariant::ATtiny45:
+        return QStringLiteral("ATtiny45");
+    case ModuleVariant::ATtiny45MS:
+        break;
+    }
+    return QStringLiteral("ATtiny45 (MS)");
+}
+
 RgbFileData readRgbFile(const IniDocument& ini)
 {
     RgbFileData data;

@@ -37,6 +37,8 @@ enum class ModuleVariant { ATtiny85 = 0, ATtiny45 = 1, ATtiny45MS = 2 };
 // 0 (also a missing key) is ATtiny85, 1 is ATtiny45, every other value ATtiny45 (MS).
 ModuleVariant moduleVariantFromFile(int modul);
 int moduleVariantFileValue(ModuleVariant variant);
+// "ATtiny85", "ATtiny45", "ATtiny45 (MS)": how messages and the bridge's configuration name a variant.
+QString variantName(ModuleVariant variant);
 
 RgbFileData readRgbFile(const IniDocument& ini);
 

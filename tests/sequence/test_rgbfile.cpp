@@ -159,20 +159,25 @@ void TestRgbFile::moduleVariant_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("variant");
-    QTest::newRow("0") << QByteArray("[Header]\nModul=0\n") << int(ModuleVariant::ATtiny85);
-    QTest::newRow("missing") << QByteArray("[Header]\n") << int(ModuleVariant::ATtiny85);
-    QTest::newRow("1") << QByteArray("[Header]\nModul=1\n") << int(ModuleVariant::ATtiny45);
-    QTest::newRow("2") << QByteArray("[Header]\nModul=2\n") << int(ModuleVariant::ATtiny45MS);
-    QTest::newRow("7") << QByteArray("[Header]\nModul=7\n") << int(ModuleVariant::ATtiny45MS);
-    QTest::newRow("-1") << QByteArray("[Header]\nModul=-1\n") << int(ModuleVariant::ATtiny45MS);
-    QTest::newRow("garbage reads as 0") << QByteArray("[Header]\nModul=x\n") << int(ModuleVariant::ATtiny85);
+    QTest::addColumn<QString>("name");
+    QTest::newRow("0") << QByteArray("[Header]\nModul=0\n") << int(ModuleVariant::ATtiny85) << "ATtiny85";
+    QTest::newRow("missing") << QByteArray("[Header]\n") << int(ModuleVariant::ATtiny85) << "ATtiny85";
+    QTest::newRow("1") << QByteArray("[Header]\nModul=1\n") << int(ModuleVariant::ATtiny45) << "ATtiny45";
+    QTest::newRow("2") << QByteArray("[Header]\nModul=2\n") << int(ModuleVariant::ATtiny45MS) << "ATtiny45 (MS)";
+    QTest::newRow("7") << QByteArray("[Header]\nModul=7\n") << int(ModuleVariant::ATtiny45MS) << "ATtiny45 (MS)";
+    QTest::newRow("-1") << QByteArray("[Header]\nModul=-1\n") << int(ModuleVariant::ATtiny45MS) << "ATtiny45 (MS)";
+    QTest::newRow("garbage reads as 0") << QByteArray("[Header]\nModul=x\n") << int(ModuleVariant::ATtiny85)
+                                        << "ATtiny85";
 }
 
 void TestRgbFile::moduleVariant()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, variant);
-    QCOMPARE(int(moduleVariantFromFile(readRgbFile(IniDocument(content)).modul)), variant);
+    QFETCH(QString, name);
+    const ModuleVariant read = moduleVariantFromFile(readRgbFile(IniDocument(content)).modul);
+    QCOMPARE(int(read), variant);
+    QCOMPARE(variantName(read), name);
     QCOMPARE(moduleVariantFileValue(ModuleVariant::ATtiny85), 0);
     QCOMPARE(moduleVariantFileValue(ModuleVariant::ATtiny45), 1);
     QCOMPARE(moduleVariantFileValue(ModuleVariant::ATtiny45MS), 2);
