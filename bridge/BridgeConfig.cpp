@@ -254,8 +254,14 @@ Result<BridgeConfig, QString> loadConfig(const QString& path, bool required)
         return BridgeConfig{};
     if (!file.open(QIODevice::ReadOnly))
         return Failure{QStringLiteral("%1: %2").arg(path, file.errorString())};
-    // A configuration is a few hundred bytes; anything huge is not one.
-    const QByteArray text = file.read(1024 * 1024);
+    // A configuration is a few hundred bytes; anything huge is not one. It is refused whole:
+    // cut at the limit, the lines past it (a TLS or password setting) would be lost unsaid.
+    constexpr qint64 SizeLimit = 1024 * 1024;
+    const QByteArray text = file.read(SizeLimit + 1);
+    if (text.size() > SizeLimit)
+        return Failure{QStringLiteral("%1 ist zu groß für eine Konfigurationsdatei (mehr als %2 Bytes)")
+                           .arg(path)
+                           .arg(SizeLimit)};
     return parseConfig(text, path);
 }
 

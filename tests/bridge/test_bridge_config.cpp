@@ -238,6 +238,10 @@ void TestBridgeConfig::check_data()
                                              << QStringList{} << 2 << "tintaro-bridge: tls_cert und tls_key nur zusammen\n";
     QTest::newRow("bad --broker") << QByteArray("") << 0600 << QStringList{"--broker", "h:x"} << 2
                                   << "tintaro-bridge: --broker: broker „h:x“: Port „x“ liegt nicht in 1..65535\n";
+    // Read only up to a limit, the file would connect without the TLS it asks for further down.
+    QTest::newRow("too large") << QByteArray("[mqtt]\n#" + QByteArray(1024 * 1024, 'x') + "\ntls_ca = /nicht/da.crt\n")
+                               << 0600 << QStringList{} << 2
+                               << "tintaro-bridge: CONF ist zu groß für eine Konfigurationsdatei (mehr als 1048576 Bytes)\n";
     QTest::newRow("no password option") << QByteArray("") << 0600 << QStringList{"--password", "x"} << 2
                                         << "tintaro-bridge: Unknown option 'password'.\n";
 }
