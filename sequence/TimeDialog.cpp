@@ -46,9 +46,9 @@ TForm2::TForm2(QWidget* parent)
     setBackgroundRole(QPalette::Button);
     setFixedSize(199, 97);
 
-    Label1 = label(this, "Label1", QStringLiteral("Min:"), 8, 8);
-    Label2 = label(this, "Label2", QStringLiteral("Sek:"), 72, 8);
-    Label3 = label(this, "Label3", QStringLiteral("ms:"), 136, 8);
+    QLabel* Label1 = label(this, "Label1", QStringLiteral("Min:"), 8, 8);
+    QLabel* Label2 = label(this, "Label2", QStringLiteral("Sek:"), 72, 8);
+    QLabel* Label3 = label(this, "Label3", QStringLiteral("ms:"), 136, 8);
     CSE_Min = spin(this, "CSE_Min", 9999, 8, Label1);
     CSE_Sek = spin(this, "CSE_Sek", 59, 72, Label2);
     CSE_MiliSek = spin(this, "CSE_MiliSek", 999, 136, Label3);

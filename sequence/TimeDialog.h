@@ -5,7 +5,6 @@
 
 #include <QDialog>
 
-class QLabel;
 class QPushButton;
 class TCSpinEdit;
 
@@ -21,22 +20,10 @@ public:
 
     explicit TForm2(QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    TCSpinEdit* CSE_Min;
-    TCSpinEdit* CSE_Sek;
-    TCSpinEdit* CSE_MiliSek;
-    QPushButton* BB_Uebernehmen;
-    QPushButton* BB_Abbruch;
-
     // Presets the three spin edits (each holds its value within its range), shows the
     // dialog modally in the centre of its parent window and, when it closes with 1,
     // writes the entered values back into `time`. Returns the modal result.
     int editTime(ClockTime& time);
-
-    void BB_UebernehmenClick();
-    void BB_AbbruchClick();
 
 public slots:
     // Escape and the close box end the dialog like "Abbruch".
@@ -45,4 +32,14 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    void BB_UebernehmenClick();
+    void BB_AbbruchClick();
+
+    TCSpinEdit* CSE_Min;
+    TCSpinEdit* CSE_Sek;
+    TCSpinEdit* CSE_MiliSek;
+    QPushButton* BB_Uebernehmen;
+    QPushButton* BB_Abbruch;
 };

@@ -2,6 +2,7 @@
 // opened window-modally with open() (which does not block) or, for editTime(), closed by
 // a queued button press, so no test waits on it.
 #include "sequence/TimeDialog.h"
+#include "tests/support/FindControl.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/SpinEdit.h"
 
@@ -11,6 +12,22 @@
 #include <QTimer>
 
 #include <algorithm>
+
+namespace {
+TCSpinEdit* spinEdit(const TForm2& dialog, const char* name)
+{
+    return findControl<TCSpinEdit>(dialog, name);
+}
+QPushButton* button(const TForm2& dialog, const char* name)
+{
+    return findControl<QPushButton>(dialog, name);
+}
+ClockTime shownTime(const TForm2& dialog)
+{
+    return {spinEdit(dialog, "CSE_Min")->value(), spinEdit(dialog, "CSE_Sek")->value(),
+            spinEdit(dialog, "CSE_MiliSek")->value()};
+}
+} // namespace
 
 class TestGridTimeDialog : public QObject {
     Q_OBJECT
@@ -59,34 +76,35 @@ void TestGridTimeDialog::layout()
         QCOMPARE(label->text(), l.text);
         QCOMPARE(label->pos(), l.pos);
     }
-    QCOMPARE(dialog.CSE_Min->geometry(), QRect(8, 24, 56, 25));
-    QCOMPARE(dialog.CSE_Sek->geometry(), QRect(72, 24, 56, 25));
-    QCOMPARE(dialog.CSE_MiliSek->geometry(), QRect(136, 24, 56, 25));
-    QCOMPARE(dialog.BB_Uebernehmen->geometry(), QRect(96, 64, 97, 25));
-    QCOMPARE(dialog.BB_Abbruch->geometry(), QRect(8, 64, 73, 25));
-    QCOMPARE(dialog.BB_Uebernehmen->text(), QStringLiteral("Übernehmen"));
-    QCOMPARE(dialog.BB_Abbruch->text(), QStringLiteral("Abbruch"));
-    QVERIFY(!dialog.BB_Uebernehmen->icon().isNull());
-    QVERIFY(!dialog.BB_Abbruch->icon().isNull());
-    for (QPushButton* b : {dialog.BB_Uebernehmen, dialog.BB_Abbruch}) {
+    QCOMPARE(spinEdit(dialog, "CSE_Min")->geometry(), QRect(8, 24, 56, 25));
+    QCOMPARE(spinEdit(dialog, "CSE_Sek")->geometry(), QRect(72, 24, 56, 25));
+    QCOMPARE(spinEdit(dialog, "CSE_MiliSek")->geometry(), QRect(136, 24, 56, 25));
+    QCOMPARE(button(dialog, "BB_Uebernehmen")->geometry(), QRect(96, 64, 97, 25));
+    QCOMPARE(button(dialog, "BB_Abbruch")->geometry(), QRect(8, 64, 73, 25));
+    QCOMPARE(button(dialog, "BB_Uebernehmen")->text(), QStringLiteral("Übernehmen"));
+    QCOMPARE(button(dialog, "BB_Abbruch")->text(), QStringLiteral("Abbruch"));
+    QVERIFY(!button(dialog, "BB_Uebernehmen")->icon().isNull());
+    QVERIFY(!button(dialog, "BB_Abbruch")->icon().isNull());
+    for (QPushButton* b : {button(dialog, "BB_Uebernehmen"), button(dialog, "BB_Abbruch")}) {
         QVERIFY(!b->isDefault());
         QVERIFY(!b->autoDefault());
     }
-    QCOMPARE(dialog.CSE_Min->objectName(), QStringLiteral("CSE_Min"));
-    QCOMPARE(dialog.CSE_Sek->objectName(), QStringLiteral("CSE_Sek"));
-    QCOMPARE(dialog.CSE_MiliSek->objectName(), QStringLiteral("CSE_MiliSek"));
-    QCOMPARE(dialog.BB_Uebernehmen->objectName(), QStringLiteral("BB_Uebernehmen"));
-    QCOMPARE(dialog.BB_Abbruch->objectName(), QStringLiteral("BB_Abbruch"));
+    QCOMPARE(spinEdit(dialog, "CSE_Min")->objectName(), QStringLiteral("CSE_Min"));
+    QCOMPARE(spinEdit(dialog, "CSE_Sek")->objectName(), QStringLiteral("CSE_Sek"));
+    QCOMPARE(spinEdit(dialog, "CSE_MiliSek")->objectName(), QStringLiteral("CSE_MiliSek"));
+    QCOMPARE(button(dialog, "BB_Uebernehmen")->objectName(), QStringLiteral("BB_Uebernehmen"));
+    QCOMPARE(button(dialog, "BB_Abbruch")->objectName(), QStringLiteral("BB_Abbruch"));
 }
 
 void TestGridTimeDialog::tabOrder()
 {
     TForm2 dialog;
-    QWidget* expected[] = {dialog.CSE_Min, dialog.CSE_Sek, dialog.CSE_MiliSek, dialog.BB_Uebernehmen,
-                           dialog.BB_Abbruch};
+    QWidget* expected[] = {spinEdit(dialog, "CSE_Min"), spinEdit(dialog, "CSE_Sek"), spinEdit(dialog, "CSE_MiliSek"),
+                           button(dialog, "BB_Uebernehmen"), button(dialog, "BB_Abbruch")};
     // The order in which the five controls appear in the focus chain from CSE_Min on.
-    QList<QWidget*> order{dialog.CSE_Min};
-    for (QWidget* w = dialog.CSE_Min->nextInFocusChain(); w != dialog.CSE_Min; w = w->nextInFocusChain())
+    QWidget* first = spinEdit(dialog, "CSE_Min");
+    QList<QWidget*> order{first};
+    for (QWidget* w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain())
         if (std::find(std::begin(expected), std::end(expected), w) != std::end(expected) && !order.contains(w))
             order << w;
     QCOMPARE(order, QList<QWidget*>(std::begin(expected), std::end(expected)));
@@ -139,13 +157,13 @@ void TestGridTimeDialog::buttonsEscapeAndCloseBox()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     switch (how) {
     case 0:
-        QTest::mouseClick(dialog.BB_Uebernehmen, Qt::LeftButton);
+        QTest::mouseClick(button(dialog, "BB_Uebernehmen"), Qt::LeftButton);
         break;
     case 1:
-        QTest::mouseClick(dialog.BB_Abbruch, Qt::LeftButton);
+        QTest::mouseClick(button(dialog, "BB_Abbruch"), Qt::LeftButton);
         break;
     case 2:
-        QTest::keyClick(dialog.CSE_Sek, Qt::Key_Escape);
+        QTest::keyClick(spinEdit(dialog, "CSE_Sek"), Qt::Key_Escape);
         break;
     default:
         dialog.close();
@@ -164,8 +182,9 @@ void TestGridTimeDialog::enterDoesNotClose()
     connect(&dialog, &QDialog::finished, this, [&finished](int r) { finished = r; });
     dialog.open();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    for (QWidget* w : std::initializer_list<QWidget*>{dialog.CSE_Min, dialog.CSE_MiliSek, dialog.BB_Uebernehmen,
-                                                      dialog.BB_Abbruch, &dialog}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{spinEdit(dialog, "CSE_Min"), spinEdit(dialog, "CSE_MiliSek"),
+                                                      button(dialog, "BB_Uebernehmen"), button(dialog, "BB_Abbruch"),
+                                                      &dialog}) {
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Return);
         QTest::keyClick(w, Qt::Key_Enter);
@@ -183,10 +202,10 @@ void TestGridTimeDialog::editTimePresetsShowsAndReadsBack()
     bool wasVisible = false;
     QTimer::singleShot(0, &dialog, [&] {
         wasVisible = dialog.isVisible();
-        shown = ClockTime{dialog.CSE_Min->value(), dialog.CSE_Sek->value(), dialog.CSE_MiliSek->value()};
-        dialog.CSE_Min->setValue(10);
-        dialog.CSE_MiliSek->setValue(359);
-        QTest::mouseClick(dialog.BB_Uebernehmen, Qt::LeftButton);
+        shown = shownTime(dialog);
+        spinEdit(dialog, "CSE_Min")->setValue(10);
+        spinEdit(dialog, "CSE_MiliSek")->setValue(359);
+        QTest::mouseClick(button(dialog, "BB_Uebernehmen"), Qt::LeftButton);
     });
     QCOMPARE(dialog.editTime(time), 1);
     QVERIFY(wasVisible);
@@ -201,8 +220,8 @@ void TestGridTimeDialog::editTimePresetsShowsAndReadsBack()
     // Reused: the next entry starts from the caller's preset again.
     ClockTime next{1, 2, 3};
     QTimer::singleShot(0, &dialog, [&] {
-        shown = ClockTime{dialog.CSE_Min->value(), dialog.CSE_Sek->value(), dialog.CSE_MiliSek->value()};
-        QTest::mouseClick(dialog.BB_Uebernehmen, Qt::LeftButton);
+        shown = shownTime(dialog);
+        QTest::mouseClick(button(dialog, "BB_Uebernehmen"), Qt::LeftButton);
     });
     QCOMPARE(dialog.editTime(next), 1);
     QCOMPARE(shown.minutes, 1);
@@ -215,8 +234,8 @@ void TestGridTimeDialog::editTimeCancelledLeavesTheTime()
     TForm2 dialog;
     ClockTime time{3, 4, 5};
     QTimer::singleShot(0, &dialog, [&] {
-        dialog.CSE_Sek->setValue(30);
-        QTest::keyClick(dialog.CSE_Sek, Qt::Key_Escape);
+        spinEdit(dialog, "CSE_Sek")->setValue(30);
+        QTest::keyClick(spinEdit(dialog, "CSE_Sek"), Qt::Key_Escape);
     });
     QCOMPARE(dialog.editTime(time), 2);
     QCOMPARE(time.minutes, 3);
@@ -235,7 +254,7 @@ void TestGridTimeDialog::centredOnTheMainWindow()
     QPoint centre;
     QTimer::singleShot(0, &dialog, [&] {
         centre = dialog.frameGeometry().center();
-        QTest::mouseClick(dialog.BB_Abbruch, Qt::LeftButton);
+        QTest::mouseClick(button(dialog, "BB_Abbruch"), Qt::LeftButton);
     });
     QCOMPARE(dialog.editTime(time), 2);
     QVERIFY2((centre - owner.frameGeometry().center()).manhattanLength() <= 1,
