@@ -111,15 +111,6 @@ private:
     bool m_messy = false;
 };
 
-QStringList hexReports(const FakeHidBackend& fake)
-{
-    QStringList list;
-    for (const auto& r : fake.sent)
-        list << QString::fromLatin1(
-            QByteArray(reinterpret_cast<const char*>(r.bytes.data()), qsizetype(r.bytes.size())).toHex(' '));
-    return list;
-}
-
 QString followArgument(int follow)
 {
     if (follow == 0)
@@ -169,7 +160,7 @@ void TestFrontendsAgree::sameReportsForGeneratedFiles()
         follow->setCurrentIndex(c.follow);
         w.forget();
         w.find<TFlatButton>("BB_SequenzSenden")->click();
-        const QStringList windowReports = hexReports(w.hid);
+        const QStringList windowReports = w.hid.sentHex();
         const QList<int> windowPauses = w.pauses;
         const QString caption = w.find<TFlatButton>("BB_SequenzSenden")->text();
         const qsizetype windowMessages = w.prompts.errors.size();

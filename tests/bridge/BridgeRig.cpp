@@ -52,14 +52,7 @@ bool BridgeRig::waitDone(int count, int timeoutMs)
 
 QStringList BridgeRig::reports() const
 {
-    QStringList list;
-    for (const auto& r : hid.sent) {
-        QStringList bytes;
-        for (std::uint8_t b : r.bytes)
-            bytes << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0'));
-        list << bytes.join(u' ');
-    }
-    return list;
+    return hid.sentHex();
 }
 
 void BridgeRig::plug()

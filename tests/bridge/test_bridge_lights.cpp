@@ -34,14 +34,7 @@ QStringList tintaroSend(const QStringList& args, QTemporaryDir& dir)
     const int code = cli::runTintaroSend(args, env);
     if (code != 0)
         qWarning().noquote() << "tintaro-send" << args << code << err;
-    QStringList list;
-    for (const auto& r : fake.sent) {
-        QStringList bytes;
-        for (std::uint8_t b : r.bytes)
-            bytes << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0'));
-        list << bytes.join(u' ');
-    }
-    return list;
+    return fake.sentHex();
 }
 
 } // namespace

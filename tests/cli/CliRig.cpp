@@ -38,11 +38,7 @@ CliRun CliRig::run(const QStringList& args)
 
 QStringList CliRig::reports() const
 {
-    QStringList list;
-    for (const auto& r : fake.sent)
-        list << QString::fromLatin1(
-            QByteArray(reinterpret_cast<const char*>(r.bytes.data()), qsizetype(r.bytes.size())).toHex(' '));
-    return list;
+    return fake.sentHex();
 }
 
 QString CliRig::writeFile(const QString& name, const QByteArray& content)

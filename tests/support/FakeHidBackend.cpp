@@ -91,3 +91,12 @@ Result<void, int> FakeHidBackend::sendFeatureReport(const HidDeviceInfo& device,
     sent.push_back({device.identity, std::vector<std::uint8_t>(data, data + std::max(0, length))});
     return {};
 }
+
+QStringList FakeHidBackend::sentHex() const
+{
+    QStringList list;
+    for (const SentReport& r : sent)
+        list << QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(r.bytes.data()), qsizetype(r.bytes.size())).toHex(' '));
+    return list;
+}

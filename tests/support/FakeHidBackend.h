@@ -3,6 +3,7 @@
 #include "transmitter/HidBackend.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,8 @@ public:
     void setFailErrno(const QString& identity, int error);
 
     std::vector<SentReport> sent;
+    // The reports sent, as hex ("00 10 88 0a 00 00 00"), so a failed comparison shows the bytes.
+    QStringList sentHex() const;
     int enumerations = 0;
 
     std::vector<HidDeviceInfo> enumerate() override;
