@@ -268,7 +268,9 @@ Result<BridgeConfig, QString> loadConfig(const QString& path, bool required)
 Result<QByteArray, QString> readPasswordFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO must not hold the start (or --check) until someone writes to it; it
+    // fails the regular-file check below.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return Failure{QStringLiteral("password_file %1: %2").arg(path, errnoText(errno))};
     struct stat st {};

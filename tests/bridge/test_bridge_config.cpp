@@ -61,6 +61,7 @@ private slots:
     void nodeFromHost();
     void passwordFile_data();
     void passwordFile();
+    void passwordFileThatIsAFifo();
     void check_data();
     void check();
     void shippedFiles();
@@ -210,6 +211,19 @@ void TestBridgeConfig::passwordFile()
         QVERIFY(!r);
         QCOMPARE(r.error(), error.arg(path));
     }
+}
+
+void TestBridgeConfig::passwordFileThatIsAFifo()
+{
+    // Opening a FIFO for reading waits for a writer: the check must refuse it, not hang.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pw"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString conf =
+        writeFile(dir, QStringLiteral("bridge.conf"), "[mqtt]\nusername = u\npassword_file = " + fifo.toUtf8() + '\n');
+    const Run r = runBridge({QStringLiteral("--config"), conf, QStringLiteral("--check")});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.err, QStringLiteral("tintaro-bridge: password_file %1: keine reguläre Datei\n").arg(fifo));
 }
 
 void TestBridgeConfig::check_data()
