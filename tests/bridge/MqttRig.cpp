@@ -8,8 +8,20 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+QString writeTestFile(const QString& path, const QByteArray& content, int mode)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
+        return QString();
+    f.close();
+    if (::chmod(QFile::encodeName(path).constData(), mode_t(mode)) != 0)
+        return QString();
+    return path;
+}
 
 // Debian puts the broker in /usr/sbin, which a plain user's PATH lacks.
 #ifndef TINTARO_MOSQUITTO

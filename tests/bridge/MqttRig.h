@@ -14,6 +14,9 @@
 struct mosquitto;
 struct mosquitto_message;
 
+// Writes `content` to `path` with the permission bits `mode`; the path, or empty when it failed.
+QString writeTestFile(const QString& path, const QByteArray& content, int mode = 0600);
+
 // Debian's mosquitto broker on 127.0.0.1 and a free port, in a folder of its own.
 class Broker {
 public:

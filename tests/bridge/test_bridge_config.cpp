@@ -1,5 +1,6 @@
 // The configuration file, the options over it, and `--check`.
 #include "bridge/BridgeConfig.h"
+#include "tests/bridge/MqttRig.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QFile>
@@ -16,14 +17,7 @@ namespace {
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content, int mode = 0600)
 {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(content);
-    f.close();
-    ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
-    return path;
+    return writeTestFile(dir.filePath(name), content, mode);
 }
 
 struct Run {

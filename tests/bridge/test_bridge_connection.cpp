@@ -9,21 +9,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-QString writeFile(const QString& path, const QByteArray& content, int mode)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(content);
-    f.close();
-    ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
-    return path;
-}
-
-} // namespace
-
 class TestBridgeConnection : public QObject {
     Q_OBJECT
 private slots:
@@ -84,7 +69,7 @@ void TestBridgeConnection::tlsWithPasswordAndCertificate()
         rig.config.tlsCert = rig.broker.clientCert();
         rig.config.tlsKey = rig.broker.clientKey();
     }
-    const QString file = writeFile(rig.broker.dir() + QStringLiteral("/bridge.pw"), password, 0600);
+    const QString file = writeTestFile(rig.broker.dir() + QStringLiteral("/bridge.pw"), password, 0600);
     const auto read = bridge::readPasswordFile(file);
     QVERIFY(read);
     rig.setup.password = *read;
