@@ -16,10 +16,12 @@ constexpr int EndMark = 65536;        // a step time that ends the sequence ("EN
 struct ChannelPoint {
     std::int32_t time = 0;
     std::int32_t level = 0;
+    bool operator==(const ChannelPoint&) const = default;
 };
 
 struct ChannelCurve {
     std::array<ChannelPoint, StorageSteps> points{};
+    bool operator==(const ChannelCurve&) const = default;
 };
 
 struct SequenceStep {
@@ -44,6 +46,8 @@ public:
     void setTime(int i, std::int32_t time);
     void setLevel(int i, ColourChannel channel, std::int32_t level);
     const ChannelCurve& curve(ColourChannel channel) const { return curves[channel]; }
+
+    bool operator==(const SequenceTable&) const = default;
 };
 
 // The level of a curve at tick x, from the first `count` points; unsigned 32-bit
