@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class Prompts;
 class QAction;
 class SequenceGridModel;
@@ -28,6 +30,9 @@ public:
     SequenceFileCommands(SequenceGridModel& grid, VariantSwitch& variants, Prompts& prompts,
                          const Controls& controls, QObject* parent = nullptr);
 
+    // Asked before the open dialog of the menu's load: false keeps the sequence and loads nothing.
+    void setDiscardCheck(std::function<bool()> mayDiscard) { m_mayDiscard = std::move(mayDiscard); }
+
     // Loads a file chosen in the open dialog: variant first, then the header values, then
     // MaxSteps steps into the grid; the time column and the check follow.
     void RGBSequenzladen1Click();
@@ -36,6 +41,8 @@ public:
     // Saves the header controls and always 37 steps of the grid (not the table) to a file
     // chosen in the save dialog. No check runs and nothing confirms the save.
     void RGBSequenzspeichernunter1Click();
+    // The same save; true when a file was chosen and written.
+    bool saveAs();
 
     // What saving would write now.
     RgbFileData collect() const;
@@ -45,6 +52,8 @@ signals:
     void fileNamed(const QString& fileName);
     // A loaded file's steps stand in the grid: the time column and the check follow.
     void stepsLoaded();
+    // A save wrote the whole file.
+    void saved();
 
 private:
     void apply(const RgbFileData& data);
@@ -53,4 +62,5 @@ private:
     VariantSwitch& m_variants;
     Prompts& m_prompts;
     Controls m_controls;
+    std::function<bool()> m_mayDiscard;
 };

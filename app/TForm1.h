@@ -20,6 +20,7 @@ class QAction;
 class QMenu;
 class QScrollArea;
 class SequenceChecker;
+class SequenceEditing;
 class SequenceEditor;
 class SequenceFileCommands;
 class SequenceGridModel;
@@ -65,13 +66,16 @@ public:
     // The areas that are more than controls: the module variant, the check with its
     // preview request, the waveform preview and the playback simulation.
     VariantSwitch& variants() const { return *m_variants; }
+    // Undo and redo, the menu "&Bearbeiten" and the unsaved-changes question.
+    SequenceEditing& editing() const { return *m_editing; }
     SequenceChecker& checker() const { return *m_checker; }
     WaveformPreview& waveform() const { return *m_waveform; }
     PlaybackSimulation& simulation() const { return *m_simulation; }
 
     // Arial 8 pt (a metric-compatible face where Arial is missing).
     static QFont programFont();
-    // The caption: the title text and, in brackets, the sequence file's name without its folder.
+    // The caption: the title text and, in brackets, the sequence file's name without its folder;
+    // while the sequence has unsaved changes also Qt's modified mark "[*]".
     void showFileInCaption(const QString& fileName);
 
     // Shows the panel that belongs to the button's Tag; other Tags hide all six.
@@ -88,6 +92,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asks before unsaved changes to the sequence would be lost.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenu();
@@ -99,6 +105,8 @@ private:
     void wirePreview();
     void wireVariants();
     void wireFiles();
+    void wireEditing();
+    void showCaption();
     void FormCreate();
     // The right column and the scope area follow the client area's size.
     void placeAnchoredAreas();
@@ -123,7 +131,9 @@ private:
     QAction* RGBSequenzladen1;
     QAction* RGBSequenzspeichernunter1;
     QAction* Beenden1;
+    QMenu* Bearbeiten1;
     QMenu* Hilfe1;
+    QString m_captionFile;   // the file the caption names
 
     // Handlers acting on controls of several areas; children of the window.
     ChannelValues* m_channelValues = nullptr;
@@ -135,4 +145,5 @@ private:
     PlaybackSimulation* m_simulation = nullptr;
     VariantSwitch* m_variants = nullptr;
     SequenceFileCommands* m_sequenceFile = nullptr;
+    SequenceEditing* m_editing = nullptr;
 };

@@ -244,7 +244,7 @@ Result<void, QString> insertStep(SequenceGridModel& grid, int row, int steps)
     return {};
 }
 
-Result<void, QString> deleteSteps(SequenceGridModel& grid, int firstRow, int lastRow, int steps)
+Result<void, QString> deleteAllowed(const SequenceGridModel& grid, int firstRow, int lastRow, int steps)
 {
     steps = clampedSteps(steps);
     firstRow = std::max(firstRow, 1);
@@ -259,12 +259,25 @@ Result<void, QString> deleteSteps(SequenceGridModel& grid, int firstRow, int las
     if (endRow >= firstRow && endRow <= lastRow)
         return Failure{QStringLiteral("Zeile %1 ist das Ende der Sequenz (ENDE) und kann nicht gelöscht werden.")
                            .arg(endRow)};
+    return {};
+}
+
+Result<void, QString> deleteSteps(SequenceGridModel& grid, int firstRow, int lastRow, int steps)
+{
+    if (const auto allowed = deleteAllowed(grid, firstRow, lastRow, steps); !allowed)
+        return allowed;
+    steps = clampedSteps(steps);
+    firstRow = std::max(firstRow, 1);
+    lastRow = std::min(lastRow, steps);
+    // Without an end mark every row is a step: the first row that comes free gets one.
+    const auto read = ticksUpToEndMark(grid, steps);
+    const bool endMark = read && !read->isEmpty() && read->last() == EndMark;
 
     const int n = lastRow - firstRow + 1;
     for (int r = firstRow; r + n <= steps; ++r)
         copyRow(grid, r + n, r);
     for (int r = steps - n + 1; r <= steps; ++r)
-        setRow(grid, r, endRow == 0 && r == steps - n + 1 ? EndMark : 0, 0, 0, 0);
+        setRow(grid, r, !endMark && r == steps - n + 1 ? EndMark : 0, 0, 0, 0);
     return {};
 }
 

@@ -58,5 +58,7 @@ Result<void, QString> insertStep(SequenceGridModel& grid, int row, int steps);
 // in the first of them, so the rows moved up never bring unchecked times into the sequence.
 // Refused when the range holds the end mark: the rows after it would join the sequence.
 Result<void, QString> deleteSteps(SequenceGridModel& grid, int firstRow, int lastRow, int steps);
+// Whether deleteSteps would delete these rows, and why not.
+Result<void, QString> deleteAllowed(const SequenceGridModel& grid, int firstRow, int lastRow, int steps);
 
 } // namespace stepedits

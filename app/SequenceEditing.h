@@ -1,0 +1,68 @@
+#pragma once
+
+#include "sequence/SequenceDocument.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+
+class Prompts;
+class QAbstractButton;
+class QMenu;
+class QRadioButton;
+class SequenceEditMenu;
+class SequenceEditor;
+class SequenceFileCommands;
+class SequenceHistory;
+class SequenceTable;
+class TFlatButton;
+class UnsavedChanges;
+class VariantSwitch;
+
+// Editing the sequence without fear: the history of every change (undo, redo), the menu
+// "&Bearbeiten" and the unsaved-changes question. It watches the controls through which the
+// sequence changes and records each change as one step; loading a file starts a fresh history.
+class SequenceEditing : public QObject {
+    Q_OBJECT
+public:
+    struct Controls {
+        QMenu* menu;                            // "&Bearbeiten"
+        SequenceEditor* editor;                 // grid, header fields, rotation buttons
+        SequenceTable* table;
+        VariantSwitch* variants;
+        QAbstractButton* checkButton;           // BB_SequenzPruefen
+        SequenceFileCommands* files;
+    };
+    struct Services {
+        Prompts* prompts;
+        std::function<void()> check;                     // BB_SequenzPruefenClick
+        std::function<void(int count, int tsEnd)> preview;   // RebuildPreview
+    };
+
+    SequenceEditing(const Controls& controls, const Services& services, QObject* parent = nullptr);
+
+    SequenceHistory& history() const { return *m_history; }
+    SequenceEditMenu& menu() const { return *m_menu; }
+    UnsavedChanges& unsaved() const { return *m_unsaved; }
+
+    // The sequence as it is now is where history starts and what counts as saved
+    // (start-up, a loaded file).
+    void startFresh();
+    // The check reported its step count (0..MaxSteps) to the preview.
+    void checked(int count) { m_checkedCount = count; }
+
+    // The whole sequence as the window holds it, and putting one back.
+    SequenceDocument::Snapshot take() const;
+    void restore(const SequenceDocument::Snapshot& snapshot);
+
+private:
+    void watchEdits();
+
+    Controls m_controls;
+    Services m_services;
+    int m_checkedCount = 0;
+    SequenceHistory* m_history;
+    SequenceEditMenu* m_menu;
+    UnsavedChanges* m_unsaved;
+};
