@@ -3,6 +3,7 @@
 #include "app/SequenceFileCommands.h"
 #include "app/UnsavedChanges.h"
 #include "app/VariantProfiles.h"
+#include <QMenu>
 #include "sequence/SequenceEditMenu.h"
 #include "sequence/SequenceEditor.h"
 #include "sequence/SequenceGridModel.h"
@@ -21,8 +22,9 @@ SequenceEditing::SequenceEditing(const Controls& controls, const Services& servi
     setObjectName(QStringLiteral("SequenceEditing"));
     m_history = new SequenceHistory([this] { return take(); },
                                     [this](const SequenceDocument::Snapshot& s) { restore(s); }, this);
+    // The menu's handlers go with its items.
     m_menu = new SequenceEditMenu(*m_controls.menu, *m_controls.editor, *m_history, *m_services.prompts,
-                                  m_services.check, this);
+                                  m_services.check, m_controls.menu);
     m_unsaved = new UnsavedChanges([this] { return m_controls.files->collect(); },
                                    [this] { return m_controls.files->saveAs(); }, *m_services.prompts, this);
     m_controls.files->setDiscardCheck([this] { return m_unsaved->mayDiscard(); });

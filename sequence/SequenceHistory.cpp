@@ -63,6 +63,12 @@ SequenceHistory::SequenceHistory(std::function<Snapshot()> take, std::function<v
     connect(&m_stack, &QUndoStack::indexChanged, this, &SequenceHistory::changed);
 }
 
+SequenceHistory::~SequenceHistory()
+{
+    // Clearing the stack on its way out would still report to the menu.
+    disconnect(&m_stack, nullptr, this, nullptr);
+}
+
 bool SequenceHistory::sameSequence(const Snapshot& a, const Snapshot& b)
 {
     return covered(a) == covered(b);

@@ -27,6 +27,7 @@ public:
     // take: the sequence now; restore: puts a snapshot back (the window then shows it).
     SequenceHistory(std::function<Snapshot()> take, std::function<void(const Snapshot&)> restore,
                     QObject* parent = nullptr);
+    ~SequenceHistory() override;
 
     // Merging: consecutive steps of the same field with the same id become one step.
     enum MergeId { NoMerge = -1, MergeSpeed = 1, MergeRepeat = 2 };
