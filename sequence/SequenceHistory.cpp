@@ -86,11 +86,15 @@ void SequenceHistory::record(const QString& what, MergeId merge)
     if (m_restoring)
         return;
     flushCellEdit();
-    Snapshot now = m_take();
-    if (sameSequence(now, m_recorded))
+    push(m_take(), what, merge);
+}
+
+void SequenceHistory::push(Snapshot after, const QString& what, MergeId merge)
+{
+    if (sameSequence(after, m_recorded))
         return;
-    Snapshot before = std::exchange(m_recorded, now);
-    m_stack.push(new Step(*this, std::move(before), std::move(now), what, merge));
+    Snapshot before = std::exchange(m_recorded, after);
+    m_stack.push(new Step(*this, std::move(before), std::move(after), what, merge));
     emit changed();
 }
 
@@ -100,11 +104,14 @@ void SequenceHistory::cellEdited(int col, int row)
         return;
     if (m_pendingCol != 0 && (m_pendingCol != col || m_pendingRow != row))
         flushCellEdit();
-    if (m_pendingCol == 0) {
-        m_pendingCol = col;
-        m_pendingRow = row;
+    const bool opened = m_pendingCol == 0;
+    m_pendingCol = col;
+    m_pendingRow = row;
+    // The keystroke and its check are complete: whatever changes after this belongs to
+    // another step, even when it comes before the edit is seen to end.
+    m_pendingAfter = m_take();
+    if (opened)
         emit changed();
-    }
 }
 
 void SequenceHistory::flushCellEdit()
@@ -113,7 +120,8 @@ void SequenceHistory::flushCellEdit()
         return;
     const QString what = cellText(m_pendingCol, m_pendingRow);
     m_pendingCol = m_pendingRow = 0;
-    record(what);
+    push(std::move(m_pendingAfter), what, NoMerge);
+    m_pendingAfter = {};
     emit changed();
 }
 

@@ -67,6 +67,8 @@ signals:
 private:
     class Step;
     void apply(const Snapshot& snapshot);
+    // Pushes the change from the last record to `after` as one step (none when unchanged).
+    void push(Snapshot after, const QString& what, MergeId merge);
     static QString cellText(int col, int row);
 
     std::function<Snapshot()> m_take;
@@ -76,4 +78,5 @@ private:
     bool m_restoring = false;
     int m_pendingCol = 0;  // an open cell edit (0: none)
     int m_pendingRow = 0;
+    Snapshot m_pendingAfter;   // the sequence after the open cell edit's last keystroke
 };
