@@ -17,6 +17,16 @@ void SequenceGridModel::setCell(int col, int row, const QString& text)
         return;
     m_cells[row][col] = text;
     if (row <= m_visibleSteps)
+        emitCellChanged(col, row);
+}
+
+void SequenceGridModel::emitCellChanged(int col, int row)
+{
+    // Every cell of a step row is drawn by the row's time (empty row, end row, colours), so a
+    // changed time changes the look of the whole row.
+    if (col == ColTicks && row > 0)
+        emit dataChanged(index(row, 0), index(row, Columns - 1));
+    else
         emit dataChanged(index(row, col), index(row, col));
 }
 
@@ -77,7 +87,7 @@ bool SequenceGridModel::setData(const QModelIndex& index, const QVariant& value,
     if (m_cells[index.row()][index.column()] == text)
         return true;
     m_cells[index.row()][index.column()] = text;
-    emit dataChanged(index, index);
+    emitCellChanged(index.column(), index.row());
     emit cellEdited(index.column(), index.row());
     return true;
 }

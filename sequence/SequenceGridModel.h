@@ -40,6 +40,8 @@ signals:
     void cellEdited(int col, int row);
 
 private:
+    void emitCellChanged(int col, int row);
+
     std::array<std::array<QString, Columns>, StoredRows> m_cells;
     int m_visibleSteps = 37;
 };

@@ -31,6 +31,12 @@ bool boxTookTheFocus()
     return taken;
 }
 
+// What the window shows now, as last painted (not painted anew for the grab).
+QImage onScreen(QWidget& window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
 } // namespace
 
 class TestGridEditor : public QObject {
@@ -47,6 +53,7 @@ private slots:
     void lettersAndMinusAreIgnored_data();
     void lettersAndMinusAreIgnored();
     void pastedTextIsReadSoundly();
+    void rowsWhoseTimeChangedRepaint();
 };
 
 void TestGridEditor::gridAtStart()
@@ -347,4 +354,33 @@ void TestGridEditor::pastedTextIsReadSoundly()
 }
 
 TINTARO_REGISTER_TEST(TestGridEditor);
+
+// A row's look follows its time: when a correction turns empty rows (time 0, white with grey
+// text) into steps, every cell of those rows is painted anew, not only the tick cells.
+void TestGridEditor::rowsWhoseTimeChangedRepaint()
+{
+    Window w;
+    QCoreApplication::processEvents();
+    const auto fillOf = [&](int col, int row) {
+        const QRect cell = w.view->cellRectInView(col, row);
+        const QPoint inWindow = w.view->mapTo(w.form.get(), cell.topLeft() + QPoint(2, 2));
+        return onScreen(*w.form).pixelColor(inWindow * w.form->devicePixelRatio()).rgb() & 0xFFFFFF;
+    };
+    QCOMPARE(fillOf(RedCol, 9), 0xFFFFFFu);
+    QCOMPARE(fillOf(GreenCol, 12), 0xFFFFFFu);
+
+    // Type 1 into the end row's tick cell: the check raises rows 8 to 37.
+    QVERIFY(w.typeInto(Ticks, 8, QStringLiteral("1")));
+    QCOMPARE(w.prompts.errors.size(), 30);
+    QCOMPARE(w.cell(Ticks, 8), QStringLiteral("1531"));
+    QCOMPARE(w.cell(Ticks, 9), QStringLiteral("1532"));
+    QCoreApplication::processEvents();
+
+    for (int row : {9, 12, 20}) {
+        QCOMPARE(fillOf(RedCol, row), 0xFFCCCCu);
+        QCOMPARE(fillOf(GreenCol, row), 0xCCFFCCu);
+        QCOMPARE(fillOf(5, row), 0xCCFFFFu);
+    }
+}
+
 #include "test_grid_editor.moc"
