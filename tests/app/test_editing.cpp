@@ -72,6 +72,7 @@ private slots:
     void undoRestoresTheChecksResults();
     void shortcutsUndoAndRedo();
     void undoKeyInTheOpenCellEditorTakesTheCellEditBack();
+    void clipboardShortcutsInTheGrid();
     void everyKindOfEditIsNamed_data();
     void everyKindOfEditIsNamed();
 
@@ -217,6 +218,30 @@ void TestEditing::undoKeyInTheOpenCellEditorTakesTheCellEditBack()
     QCOMPARE(w.level(1, GreenCol), 255);
     QVERIFY(!w.cellEditor());
     QCOMPARE(w.shown("Wiederherstellen1"), QStringLiteral("Wiederherstellen: Grün in Zeile 2"));
+}
+
+void TestEditing::clipboardShortcutsInTheGrid()
+{
+    EditWindow w;
+    w.activate();
+    w.selectRows(2, 3);
+    w.view->setFocus();
+    QTest::keyClick(w.view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(w.clipboard(), QStringLiteral("255\t0\t255\t0\n510\t0\t255\t255\n"));
+    w.setCurrent(Ticks, 9);
+    QTest::keyClick(w.view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.rows(9, 10), QStringList({"255 0 255 0", "510 0 255 255"}));
+    w.selectRows(9, 10);
+    QTest::keyClick(w.view, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(w.rows(9, 10), QStringList({"0 0 0 0", "0 0 0 0"}));
+    QCOMPARE(w.history().steps(), 2);
+    QVERIFY(!w.cellEditor());
+    // In an open cell editor the same keys work on its text, as in any text field.
+    QLineEdit* e = w.typeInto(RedCol, 2, QStringLiteral("42"));
+    QVERIFY(e);
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(w.clipboard(), QStringLiteral("42"));
 }
 
 void TestEditing::everyKindOfEditIsNamed_data()
