@@ -37,7 +37,7 @@ SequenceEditing::SequenceEditing(const Controls& controls, const Services& servi
 void SequenceEditing::watchEdits()
 {
     SequenceEditor* e = m_controls.editor;
-    SequenceGridModel& grid = e->model();
+    SequenceGridModel& grid = e->Sequenz_StringGrid->grid();
     connect(&grid, &SequenceGridModel::cellEdited, m_history, &SequenceHistory::cellEdited);
     connect(e->Sequenz_StringGrid->selectionModel(), &QItemSelectionModel::currentChanged, m_history,
             &SequenceHistory::flushCellEdit);
@@ -111,7 +111,7 @@ void SequenceEditing::restore(const SequenceDocument::Snapshot& s)
     m_controls.variants->select(s.variant);
     e->Speed_CSpinEdit->setValue(s.speed);
     e->CSE_PlayMode->setValue(s.repeat);
-    SequenceGridModel& grid = e->model();
+    SequenceGridModel& grid = e->Sequenz_StringGrid->grid();
     for (int r = 1; r <= StorageSteps; ++r)
         for (int c = 0; c < SequenceDocument::EditableColumns; ++c)
             grid.setCell(c + 1, r, s.cells[std::size_t(r - 1)][std::size_t(c)]);

@@ -72,6 +72,9 @@ SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, Sequence
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &SequenceEditMenu::clipboardChanged);
     clipboardChanged();
+    // Closing the editor (Enter, Escape, the focus leaving for another control) ends the
+    // cell's edit: it becomes one step. A message box of the check leaves it open.
+    connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, &m_history, &SequenceHistory::flushCellEdit);
     // Undo and redo keys reach the menu also while a cell editor has the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { watchCellEditor(now); });
     updateActions();
@@ -91,8 +94,6 @@ void SequenceEditMenu::watchCellEditor(QWidget* now)
         return;
     editor->setProperty("editMenuWatched", true);
     editor->installEventFilter(this);
-    // Leaving the editor ends the cell's edit: it becomes one step.
-    connect(editor, &QLineEdit::editingFinished, &m_history, &SequenceHistory::flushCellEdit);
 }
 
 bool SequenceEditMenu::eventFilter(QObject* watched, QEvent* event)
@@ -110,10 +111,15 @@ bool SequenceEditMenu::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+SequenceGridModel& SequenceEditMenu::grid() const
+{
+    return m_editor.Sequenz_StringGrid->grid();
+}
+
 int SequenceEditMenu::currentRow() const
 {
     const int row = m_editor.Sequenz_StringGrid->currentIndex().row();
-    return row >= 1 && row <= m_editor.model().visibleSteps() ? row : 0;
+    return row >= 1 && row <= grid().visibleSteps() ? row : 0;
 }
 
 std::pair<int, int> SequenceEditMenu::selectedRows() const
@@ -126,7 +132,7 @@ std::pair<int, int> SequenceEditMenu::selectedRows() const
             first = range.top();
         last = std::max(last, range.bottom());
     }
-    const int steps = m_editor.model().visibleSteps();
+    const int steps = grid().visibleSteps();
     return {std::clamp(first, 1, steps), std::clamp(last, 1, steps)};
 }
 
@@ -175,7 +181,7 @@ void SequenceEditMenu::Kopieren1Click()
         return;
     const auto [first, last] = selectedRows();
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(stepedits::copyText(m_editor.model(), first, last));
+        clipboard->setText(stepedits::copyText(grid(), first, last));
 }
 
 void SequenceEditMenu::Ausschneiden1Click()
@@ -184,7 +190,7 @@ void SequenceEditMenu::Ausschneiden1Click()
         return;
     finishCellEdit();
     const auto [first, last] = selectedRows();
-    SequenceGridModel& grid = m_editor.model();
+    SequenceGridModel& grid = this->grid();
     if (const auto allowed = stepedits::deleteAllowed(grid, first, last, grid.visibleSteps()); !allowed) {
         m_prompts.error(allowed.error());
         return;
@@ -209,7 +215,7 @@ void SequenceEditMenu::Einfuegen1Click()
         m_prompts.error(parsed.error());
         return;
     }
-    SequenceGridModel& grid = m_editor.model();
+    SequenceGridModel& grid = this->grid();
     const int col = m_editor.Sequenz_StringGrid->currentIndex().column();
     if (const auto pasted = stepedits::pasteSteps(grid, *parsed, row, col, grid.visibleSteps()); !pasted) {
         m_prompts.error(pasted.error());
@@ -224,7 +230,7 @@ void SequenceEditMenu::SchrittEinfuegen1Click()
     if (row == 0)
         return;
     finishCellEdit();
-    SequenceGridModel& grid = m_editor.model();
+    SequenceGridModel& grid = this->grid();
     if (const auto inserted = stepedits::insertStep(grid, row, grid.visibleSteps()); !inserted) {
         m_prompts.error(inserted.error());
         return;
@@ -238,7 +244,7 @@ void SequenceEditMenu::SchrittLoeschen1Click()
     if (row == 0)
         return;
     finishCellEdit();
-    SequenceGridModel& grid = m_editor.model();
+    SequenceGridModel& grid = this->grid();
     if (const auto deleted = stepedits::deleteSteps(grid, row, row, grid.visibleSteps()); !deleted) {
         m_prompts.error(deleted.error());
         return;
@@ -252,7 +258,7 @@ void SequenceEditMenu::FarbeWaehlen1Click()
     if (row == 0)
         return;
     finishCellEdit();
-    SequenceGridModel& grid = m_editor.model();
+    SequenceGridModel& grid = this->grid();
     RgbLevels colour{dialogLevel(grid.cell(SequenceGridModel::ColRed, row)),
                      dialogLevel(grid.cell(SequenceGridModel::ColGreen, row)),
                      dialogLevel(grid.cell(SequenceGridModel::ColBlue, row))};

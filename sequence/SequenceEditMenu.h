@@ -10,6 +10,7 @@ class QEvent;
 class QMenu;
 class QWidget;
 class SequenceEditor;
+class SequenceGridModel;
 class SequenceHistory;
 
 // The menu "&Bearbeiten": undo and redo of the sequence's history, cut, copy and paste of
@@ -50,6 +51,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    SequenceGridModel& grid() const;
     // The current step row (1..MaxSteps), 0 when there is none.
     int currentRow() const;
     // The rows the selection spans (the current row without a selection).

@@ -55,6 +55,23 @@ struct EditWindow : Window {
     }
 };
 
+// A message box that takes the focus while it is open, as the check's real "Fehler" box does.
+void boxTakesTheFocus()
+{
+    QWidget* previous = QApplication::activeWindow();
+    QWidget box;
+    box.show();
+    box.activateWindow();
+    QApplication::setActiveWindow(&box);
+    QCoreApplication::processEvents();
+    box.hide();
+    if (previous) {
+        previous->activateWindow();
+        QApplication::setActiveWindow(previous);
+    }
+    QCoreApplication::processEvents();
+}
+
 QString fileOf(const QTemporaryDir& dir, const char* name)
 {
     return dir.filePath(QString::fromLatin1(name));
@@ -69,6 +86,7 @@ private slots:
     void nothingToUndoAtStart();
 
     void cellEditIsOneStepWithTheChecksCorrections();
+    void cellEditStaysOneStepWhileTheChecksBoxHasTheFocus();
     void undoRestoresTheChecksResults();
     void shortcutsUndoAndRedo();
     void undoKeyInTheOpenCellEditorTakesTheCellEditBack();
@@ -162,6 +180,33 @@ void TestEditing::cellEditIsOneStepWithTheChecksCorrections()
     w.action("Wiederherstellen1")->trigger();
     QCOMPARE(w.cell(Ticks, 3), QStringLiteral("25600"));
     QCOMPARE(w.stepTime(2), 25600);
+}
+
+void TestEditing::cellEditStaysOneStepWhileTheChecksBoxHasTheFocus()
+{
+    EditWindow w;
+    w.activate();
+    int boxes = 0;
+    w.prompts.onError = [&boxes](const QString&) {
+        ++boxes;
+        boxTakesTheFocus();
+    };
+    // Each level above 255 gets a box, which takes the focus while it is open.
+    QLineEdit* e = w.typeInto(RedCol, 3, QStringLiteral("300"));
+    QVERIFY(e);
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, QStringLiteral("5"));
+    QCOMPARE(w.prompts.errors, QStringList({rangeMessage(3, "Rot"), rangeMessage(3, "Rot")}));
+    QCOMPARE(boxes, 2);
+    QCOMPARE(w.cellEditor(), e);
+    QCOMPARE(w.history().steps(), 0);
+    QTest::keyClick(e, Qt::Key_Return);   // the view closes the editor once the event loop turns
+    QCoreApplication::processEvents();
+    QVERIFY(!w.cellEditor());
+    QCOMPARE(w.history().steps(), 1);
+    QCOMPARE(w.shown("Rueckgaengig1"), QStringLiteral("Rückgängig: Rot in Zeile 3"));
+    w.action("Rueckgaengig1")->trigger();
+    QCOMPARE(w.cell(RedCol, 3), QStringLiteral("0"));
 }
 
 void TestEditing::undoRestoresTheChecksResults()

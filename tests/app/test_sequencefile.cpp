@@ -86,6 +86,9 @@ struct Rig : FormRig {
     }
     void loadPath(const QString& p)
     {
+        // Loading over changes the test made asks first: the test means to discard them.
+        if (form->isWindowModified())
+            prompts.questionAnswers << 1;   // "Verwerfen"
         prompts.openAnswers << p;
         find<QAction>("RGBSequenzladen1")->trigger();
     }
