@@ -1,10 +1,9 @@
 #include "app/CommandLine.h"
 
 #include "app/AppIdentity.h"
-#include "app/SequenceFileCommands.h"
+#include "app/TForm1.h"
 
 #include <QCommandLineParser>
-#include <QWidget>
 
 namespace {
 
@@ -100,8 +99,7 @@ QString missingDisplayMessage(const QStringList& arguments, const std::function<
                           "das Fenster braucht eine grafische Sitzung. Ohne Anzeige sendet „tintaro-send“.\n");
 }
 
-void loadStartFile(QWidget& window, const QString& path)
+void loadStartFile(TForm1& window, const QString& path)
 {
-    if (auto* commands = window.findChild<SequenceFileCommands*>(QStringLiteral("SequenceFileCommands")))
-        commands->loadFile(path);
+    window.loadSequenceFile(path);
 }

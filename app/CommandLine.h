@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class QWidget;
+class TForm1;
 
 // The window's command line: "tintaro [-h|--help] [-v|--version] [FILE.rgb]", plus Qt's own
 // options, which QApplication takes out later. It is read before QApplication exists, so
@@ -28,4 +28,4 @@ CommandLineRequest parseCommandLine(const QStringList& arguments);
 QString missingDisplayMessage(const QStringList& arguments, const std::function<QString(const char*)>& environment);
 
 // Loads `path` into the window exactly as "RGB-Sequenz laden" does after its dialog.
-void loadStartFile(QWidget& window, const QString& path);
+void loadStartFile(TForm1& window, const QString& path);

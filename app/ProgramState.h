@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sequence/SequenceGridModel.h"
-#include "sequence/SequenceTable.h"
+#include "sequence/PlaybackModel.h"
+#include "sequence/SequenceDocument.h"
 #include "transmitter/Transmitter.h"
 
 #include <memory>
@@ -12,7 +12,8 @@ class THidDeviceController;
 class TransmitterDiscovery;
 
 // What outlives the main window: the link to the transmitter, the HID device controller
-// with the discovery, the sequence table and the grid's model. main() (or a test) builds it
+// with the discovery, the sequence document (grid texts, table, header values, variant) and
+// the playback position. main() (or a test) builds it
 // and lends it to TForm1, which therefore never deletes any of it.
 class ProgramState {
 public:
@@ -24,8 +25,8 @@ public:
     ProgramState& operator=(const ProgramState&) = delete;
 
     Transmitter transmitter;
-    SequenceTable table;
-    SequenceGridModel gridModel;
+    SequenceDocument document;
+    PlaybackModel playback;
     // Null without a HID layer. Declared after the transmitter: the discovery lets go of
     // the device before the controller that owns it goes.
     std::unique_ptr<THidDeviceController> hidController;

@@ -2,25 +2,22 @@
 
 #include "app/SequenceFileCommands.h"
 #include "app/UnsavedChanges.h"
-#include "app/VariantProfiles.h"
-#include <QMenu>
 #include "sequence/SequenceEditMenu.h"
 #include "sequence/SequenceEditor.h"
 #include "sequence/SequenceGridModel.h"
 #include "sequence/SequenceGridView.h"
 #include "sequence/SequenceHistory.h"
-#include "sequence/SequenceTable.h"
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 
 #include <QAbstractButton>
-#include <QRadioButton>
+#include <QMenu>
 
 SequenceEditing::SequenceEditing(const Controls& controls, const Services& services, QObject* parent)
     : QObject(parent), m_controls(controls), m_services(services)
 {
     setObjectName(QStringLiteral("SequenceEditing"));
-    m_history = new SequenceHistory([this] { return take(); },
+    m_history = new SequenceHistory([this] { return m_controls.document->snapshot(); },
                                     [this](const SequenceDocument::Snapshot& s) { restore(s); }, this);
     // The menu's handlers go with its items.
     m_menu = new SequenceEditMenu(*m_controls.menu, *m_controls.editor, *m_history, *m_services.prompts,
@@ -54,17 +51,16 @@ void SequenceEditing::watchEdits()
     for (const auto& r : rotations)
         connect(r.button, &QAbstractButton::clicked, this,
                 [this, what = QString::fromUtf8(r.what)] { m_history->record(what); });
-    connect(e->Speed_CSpinEdit, &QSpinBox::valueChanged, this,
+    // The header values and the variant, however they change (field, radio button).
+    SequenceDocument* document = m_controls.document;
+    connect(document, &SequenceDocument::speedChanged, this,
             [this] { m_history->record(QStringLiteral("Intervall"), SequenceHistory::MergeSpeed); });
-    connect(e->CSE_PlayMode, &QSpinBox::valueChanged, this,
+    connect(document, &SequenceDocument::repeatChanged, this,
             [this] { m_history->record(QStringLiteral("Wiederholungen"), SequenceHistory::MergeRepeat); });
-    for (ModuleVariant v : {ModuleVariant::ATtiny85, ModuleVariant::ATtiny45, ModuleVariant::ATtiny45MS}) {
-        QRadioButton* b = m_controls.variants->button(v);
-        connect(b, &QRadioButton::toggled, this, [this, b](bool checked) {
-            if (checked)
-                m_history->record(QStringLiteral("Modulvariante %1").arg(b->text()));
-        });
-    }
+    connect(document, &SequenceDocument::variantChanged, this, [this](ModuleVariant v) {
+        static const char* const captions[] = {"ATtin85", "ATtin45", "ATtin45 (MS)"};
+        m_history->record(QStringLiteral("Modulvariante %1").arg(QString::fromUtf8(captions[int(v)])));
+    });
     // The check button corrects what the time dialog left unchecked.
     connect(m_controls.checkButton, &QAbstractButton::clicked, this,
             [this] { m_history->record(QStringLiteral("Prüfen / Übernehmen")); });
@@ -73,8 +69,10 @@ void SequenceEditing::watchEdits()
     connect(&grid, &QAbstractItemModel::dataChanged, m_unsaved, &UnsavedChanges::update);
     connect(&grid, &QAbstractItemModel::rowsInserted, m_unsaved, &UnsavedChanges::update);
     connect(&grid, &QAbstractItemModel::rowsRemoved, m_unsaved, &UnsavedChanges::update);
-    for (TCSpinEdit* s : {e->Speed_CSpinEdit, e->CSE_PlayMode, e->Count_CSpinEdit, e->TSEnd_CSpinEdit})
-        connect(s, &QSpinBox::valueChanged, m_unsaved, &UnsavedChanges::update);
+    for (auto changed : {&SequenceDocument::countChanged, &SequenceDocument::tsEndChanged,
+                         &SequenceDocument::speedChanged, &SequenceDocument::repeatChanged})
+        connect(document, changed, m_unsaved, &UnsavedChanges::update);
+    connect(document, &SequenceDocument::variantChanged, m_unsaved, &UnsavedChanges::update);
     connect(m_history, &SequenceHistory::changed, m_unsaved, &UnsavedChanges::update);
     connect(m_history, &SequenceHistory::restored, m_unsaved, &UnsavedChanges::update);
 }
@@ -85,42 +83,10 @@ void SequenceEditing::startFresh()
     m_unsaved->markSaved();
 }
 
-SequenceDocument::Snapshot SequenceEditing::take() const
-{
-    const SequenceEditor* e = m_controls.editor;
-    const SequenceGridModel& grid = e->Sequenz_StringGrid->grid();
-    SequenceDocument::Snapshot s;
-    s.variant = m_controls.variants->selectedVariant();
-    for (int r = 1; r <= StorageSteps; ++r)
-        for (int c = 0; c < SequenceDocument::EditableColumns; ++c)
-            s.cells[std::size_t(r - 1)][std::size_t(c)] = grid.cell(c + 1, r);
-    s.table = *m_controls.table;
-    s.count = e->Count_CSpinEdit->value();
-    s.tsEnd = e->TSEnd_CSpinEdit->value();
-    s.speed = e->Speed_CSpinEdit->value();
-    s.repeat = e->CSE_PlayMode->value();
-    s.checkedCount = m_checkedCount;
-    s.checkCaption = m_controls.checkButton->text();
-    return s;
-}
-
 void SequenceEditing::restore(const SequenceDocument::Snapshot& s)
 {
-    SequenceEditor* e = m_controls.editor;
-    // The variant first: it decides how many rows the grid shows and Count's maximum.
-    m_controls.variants->select(s.variant);
-    e->Speed_CSpinEdit->setValue(s.speed);
-    e->CSE_PlayMode->setValue(s.repeat);
-    SequenceGridModel& grid = e->Sequenz_StringGrid->grid();
-    for (int r = 1; r <= StorageSteps; ++r)
-        for (int c = 0; c < SequenceDocument::EditableColumns; ++c)
-            grid.setCell(c + 1, r, s.cells[std::size_t(r - 1)][std::size_t(c)]);
-    *m_controls.table = s.table;
-    e->Count_CSpinEdit->setValue(s.count);
-    e->TSEnd_CSpinEdit->setValue(s.tsEnd);
-    m_controls.checkButton->setText(s.checkCaption);
-    m_checkedCount = s.checkedCount;
-    // The clock column follows the ticks in the display mode chosen now.
-    e->RG_ZeitClick();
-    m_services.preview(s.checkedCount, e->TSEnd_CSpinEdit->value());
+    SequenceDocument* document = m_controls.document;
+    document->restore(s);
+    m_controls.editor->RG_ZeitClick();
+    m_services.preview(document->checkedCount(), document->tsEnd());
 }

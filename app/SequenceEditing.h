@@ -10,15 +10,12 @@
 class Prompts;
 class QAbstractButton;
 class QMenu;
-class QRadioButton;
 class SequenceEditMenu;
 class SequenceEditor;
 class SequenceFileCommands;
 class SequenceHistory;
-class SequenceTable;
 class TFlatButton;
 class UnsavedChanges;
-class VariantSwitch;
 
 // Editing the sequence without fear: the history of every change (undo, redo), the menu
 // "&Bearbeiten" and the unsaved-changes question. It watches the controls through which the
@@ -28,9 +25,8 @@ class SequenceEditing : public QObject {
 public:
     struct Controls {
         QMenu* menu;                            // "&Bearbeiten"
-        SequenceEditor* editor;                 // grid, header fields, rotation buttons
-        SequenceTable* table;
-        VariantSwitch* variants;
+        SequenceEditor* editor;                 // grid, time display mode, rotation buttons
+        SequenceDocument* document;             // the sequence the history covers
         QAbstractButton* checkButton;           // BB_SequenzPruefen
         SequenceFileCommands* files;
     };
@@ -49,11 +45,10 @@ public:
     // The sequence as it is now is where history starts and what counts as saved
     // (start-up, a loaded file).
     void startFresh();
-    // The check reported its step count (0..MaxSteps) to the preview.
-    void checked(int count) { m_checkedCount = count; }
 
-    // The whole sequence as the window holds it, and putting one back.
-    SequenceDocument::Snapshot take() const;
+    // Puts a snapshot of the document back and shows it: the fields and the grid follow the
+    // document, the clock column follows the ticks in the display mode chosen now, and the
+    // preview shows the restored check's results.
     void restore(const SequenceDocument::Snapshot& snapshot);
 
 private:
@@ -61,7 +56,6 @@ private:
 
     Controls m_controls;
     Services m_services;
-    int m_checkedCount = 0;
     SequenceHistory* m_history;
     SequenceEditMenu* m_menu;
     UnsavedChanges* m_unsaved;

@@ -1,10 +1,8 @@
 #include "app/SequenceFileCommands.h"
 
-#include "app/VariantProfiles.h"
 #include "sequence/DecimalText.h"
-#include "sequence/SequenceGridModel.h"
 #include "sequence/Prompts.h"
-#include "widgets/SpinEdit.h"
+#include "sequence/SequenceDocument.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -35,13 +33,13 @@ constexpr StepColumn StepColumns[] = {
 
 } // namespace
 
-SequenceFileCommands::SequenceFileCommands(SequenceGridModel& grid, VariantSwitch& variants, Prompts& prompts,
-                                           const Controls& controls, QObject* parent)
-    : QObject(parent), m_grid(grid), m_variants(variants), m_prompts(prompts), m_controls(controls)
+SequenceFileCommands::SequenceFileCommands(SequenceDocument& document, Prompts& prompts, QAction* load,
+                                           QAction* saveAs, QObject* parent)
+    : QObject(parent), m_document(document), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("SequenceFileCommands"));
-    connect(m_controls.load, &QAction::triggered, this, &SequenceFileCommands::RGBSequenzladen1Click);
-    connect(m_controls.saveAs, &QAction::triggered, this, &SequenceFileCommands::RGBSequenzspeichernunter1Click);
+    connect(load, &QAction::triggered, this, &SequenceFileCommands::RGBSequenzladen1Click);
+    connect(saveAs, &QAction::triggered, this, &SequenceFileCommands::RGBSequenzspeichernunter1Click);
 }
 
 void SequenceFileCommands::RGBSequenzladen1Click()
@@ -68,22 +66,23 @@ void SequenceFileCommands::loadFile(const QString& path)
 void SequenceFileCommands::apply(const RgbFileData& data)
 {
     // The variant comes first: its MaxSteps decides how many steps are read.
-    m_variants.select(moduleVariantFromFile(data.modul));
+    m_document.setVariant(moduleVariantFromFile(data.modul));
 
-    // Each control holds the value within its range; a changed Speed or repeat count runs the
+    // Each value is held within its field's range; a changed Speed or repeat count runs the
     // tick-length handler, which keeps Speed even.
-    m_controls.count->setValue(data.count);
-    m_controls.speed->setValue(data.speed);
-    m_controls.tsEnd->setValue(data.tsEnd);
-    m_controls.repeat->setValue(data.repeat);
+    m_document.setCount(data.count);
+    m_document.setSpeed(data.speed);
+    m_document.setTsEnd(data.tsEnd);
+    m_document.setRepeat(data.repeat);
 
-    // MaxSteps, the grid's step row count, as the variant left it.
-    const int steps = m_grid.visibleSteps();
+    // MaxSteps as the variant left it.
+    SequenceGridModel& grid = m_document.grid();
+    const int steps = m_document.maxSteps();
     for (int i = 0; i < steps; ++i) {
         const int row = i + 1;
         for (const StepColumn& c : StepColumns)
-            m_grid.setCell(c.column, row, QString::number(data.steps[i].*c.field));
-        m_grid.setCell(SequenceGridModel::ColClock, row, QString());
+            grid.setCell(c.column, row, QString::number(data.steps[i].*c.field));
+        grid.setCell(SequenceGridModel::ColClock, row, QString());
     }
 
     emit stepsLoaded();
@@ -92,15 +91,15 @@ void SequenceFileCommands::apply(const RgbFileData& data)
 RgbFileData SequenceFileCommands::collect() const
 {
     RgbFileData data;
-    data.modul = moduleVariantFileValue(m_variants.selectedVariant());
-    data.count = m_controls.count->value();
-    data.speed = m_controls.speed->value();
-    data.tsEnd = m_controls.tsEnd->value();
-    data.repeat = m_controls.repeat->value();
+    data.modul = moduleVariantFileValue(m_document.variant());
+    data.count = m_document.count();
+    data.speed = m_document.speed();
+    data.tsEnd = m_document.tsEnd();
+    data.repeat = m_document.repeat();
     // Always all 37 steps: the grid keeps the rows beyond a smaller variant's row count.
     for (int i = 0; i < RgbFileSteps; ++i)
         for (const StepColumn& c : StepColumns)
-            data.steps[i].*c.field = decimalOrZero(m_grid.cell(c.column, i + 1));
+            data.steps[i].*c.field = decimalOrZero(m_document.grid().cell(c.column, i + 1));
     return data;
 }
 

@@ -8,27 +8,16 @@
 
 class Prompts;
 class QAction;
-class SequenceGridModel;
-class TCSpinEdit;
-class VariantSwitch;
+class SequenceDocument;
 
 // The menu commands "RGB-Sequenz laden" and "RGB-Sequenz speichern unter ...": the ".rgb" file
-// against the grid, the header controls and the module variant of the main window.
+// against the sequence document (the grid's texts, the header values and the module variant).
 class SequenceFileCommands : public QObject {
     Q_OBJECT
 public:
-    // The controls the commands read and write; they belong to other areas.
-    struct Controls {
-        QAction* load;       // RGBSequenzladen1
-        QAction* saveAs;     // RGBSequenzspeichernunter1
-        TCSpinEdit* count;   // Count_CSpinEdit
-        TCSpinEdit* speed;   // Speed_CSpinEdit
-        TCSpinEdit* tsEnd;   // TSEnd_CSpinEdit
-        TCSpinEdit* repeat;  // CSE_PlayMode
-    };
-
-    SequenceFileCommands(SequenceGridModel& grid, VariantSwitch& variants, Prompts& prompts,
-                         const Controls& controls, QObject* parent = nullptr);
+    // load and saveAs are the menu's RGBSequenzladen1 and RGBSequenzspeichernunter1.
+    SequenceFileCommands(SequenceDocument& document, Prompts& prompts, QAction* load, QAction* saveAs,
+                         QObject* parent = nullptr);
 
     // Asked before the open dialog of the menu's load: false keeps the sequence and loads nothing.
     void setDiscardCheck(std::function<bool()> mayDiscard) { m_mayDiscard = std::move(mayDiscard); }
@@ -38,7 +27,7 @@ public:
     void RGBSequenzladen1Click();
     // The same load without the dialog: the file named on the command line.
     void loadFile(const QString& path);
-    // Saves the header controls and always 37 steps of the grid (not the table) to a file
+    // Saves the header values and always 37 steps of the grid (not the table) to a file
     // chosen in the save dialog. No check runs and nothing confirms the save.
     void RGBSequenzspeichernunter1Click();
     // The same save; true when a file was chosen and written.
@@ -58,9 +47,7 @@ signals:
 private:
     void apply(const RgbFileData& data);
 
-    SequenceGridModel& m_grid;
-    VariantSwitch& m_variants;
+    SequenceDocument& m_document;
     Prompts& m_prompts;
-    Controls m_controls;
     std::function<bool()> m_mayDiscard;
 };

@@ -19,6 +19,7 @@
 #include "preview/PreviewArea.h"
 #include "preview/WaveformPreview.h"
 #include "sequence/SequenceChecker.h"
+#include "sequence/SequenceDocument.h"
 #include "sequence/SequenceEditor.h"
 #include "sequence/SequencePanel.h"
 #include "sequence/SequenceUploader.h"
@@ -102,7 +103,7 @@ TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
     // Design time: the panels stand apart; start-up moves them onto PA_Normal's place.
     normal = new NormalPanel(m_central);
     normal->setGeometry(PanelPlace);
-    sequence = new SequencePanel(m_central);
+    sequence = new SequencePanel(m_state.document, m_central);
     for (int i = 0; i < 4; ++i)
         procedures[i] = new ConfigProcedurePanel(configPanelDefs()[i], m_central);
     tabPanels = {normal, sequence, procedures[0], procedures[1], procedures[2], procedures[3]};
@@ -110,7 +111,7 @@ TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
         tabPanels[i]->setGeometry(PanelPlace.translated(0, PanelPlace.height() + 20 * i));
     buildTabs();
 
-    editor = new SequenceEditor(m_state.gridModel, m_central);
+    editor = new SequenceEditor(m_state.document, m_central);
     editor->setPrompts(m_services.prompts);
     preview = new PreviewArea(m_central);
 
@@ -126,24 +127,9 @@ TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
     FormCreate();
 }
 
-Transmitter& TForm1::transmitter()
-{
-    return m_state.transmitter;
-}
-
-SequenceTable& TForm1::sequenceTable()
-{
-    return m_state.table;
-}
-
-SequenceGridModel& TForm1::gridModel()
-{
-    return m_state.gridModel;
-}
-
 int TForm1::maxSteps() const
 {
-    return m_state.gridModel.visibleSteps();
+    return m_state.document.maxSteps();
 }
 
 // The discovery names the transmitter it found on the keypad's device label.
@@ -157,22 +143,20 @@ void TForm1::wireDevices()
 // by its row of the command table) act on controls of several areas.
 void TForm1::wireDirectControl()
 {
-    ChannelValues::Controls controls{sliders,
-                                     normal,
-                                     {sequence->percent(0), sequence->percent(1), sequence->percent(2)},
-                                     side->Senden_CheckBox,
-                                     side->RGB_LED,
-                                     RG_Geraeteadresse};
+    ChannelValues::Controls controls{sliders, normal, side->Senden_CheckBox, side->RGB_LED, RG_Geraeteadresse};
     m_channelValues = new ChannelValues(m_state.transmitter, controls, this);
+    for (int c = 0; c < 3; ++c)
+        m_channelValues->setPercent(c, m_state.document.percent(c));
+    connect(&m_state.document, &SequenceDocument::percentChanged, m_channelValues, &ChannelValues::setPercent);
     m_modeAndReset = new ModeAndReset(m_state.transmitter, *normal, *m_channelValues, *RG_Geraeteadresse, this);
     for (std::size_t i = 0; i < procedures.size(); ++i)
         m_procedureControls[i] = new ConfigProcedure(protocol::procedures()[i], *procedures[i], m_state.transmitter,
                                                      *RG_Geraeteadresse, *side->CB_Simulation, this);
 }
 
-// The check reads the grid and writes the table and the hidden header values; the upload
-// reads the table and the header values. Both ask for MaxSteps when they run. The pacing
-// values follow their spin edits.
+// The check reads the document's grid and writes its table, Count, TS_End and caption; the
+// upload reads the table and the header values. Both ask for MaxSteps when they run. The
+// pacing values follow their spin edits.
 void TForm1::wireSequence()
 {
     connect(sequence->CSE_Repeat, &QSpinBox::valueChanged, this,
@@ -180,22 +164,13 @@ void TForm1::wireSequence()
     connect(sequence->CSE_Delay, &QSpinBox::valueChanged, this,
             [this](int v) { m_state.transmitter.setRepeatDelayMs(v); });
 
-    m_checker = new SequenceChecker(
-        m_state.gridModel, m_state.table, *m_services.prompts,
-        {sequence->BB_SequenzPruefen, editor->Count_CSpinEdit, editor->TSEnd_CSpinEdit, editor->Speed_CSpinEdit},
-        [this] { return maxSteps(); }, this);
+    m_checker = new SequenceChecker(m_state.document, *m_services.prompts, this);
     connect(sequence->BB_SequenzPruefen, &QPushButton::clicked, this, &TForm1::BB_SequenzPruefenClick);
     connect(editor, &SequenceEditor::runCheck, this, &TForm1::BB_SequenzPruefenClick);
 
-    SequenceUploader::Controls controls{sequence,
-                                        editor->Count_CSpinEdit,
-                                        editor->Speed_CSpinEdit,
-                                        editor->TSEnd_CSpinEdit,
-                                        editor->CSE_PlayMode,
-                                        side->CB_Simulation};
-    SequenceUploader::Services services{[this] { return moduleIndex(); }, [this] { return maxSteps(); },
-                                        m_services.processEvents};
-    m_uploader = new SequenceUploader(m_state.transmitter, m_state.table, controls, services, this);
+    SequenceUploader::Controls controls{sequence, side->CB_Simulation};
+    SequenceUploader::Services services{[this] { return moduleIndex(); }, m_services.processEvents};
+    m_uploader = new SequenceUploader(m_state.transmitter, m_state.document, controls, services, this);
 }
 
 void TForm1::wirePreview()
@@ -205,16 +180,15 @@ void TForm1::wirePreview()
                                        side->CursorPos_Edit,
                                        {sliders->ScrollBar_Red, sliders->ScrollBar_Green, sliders->ScrollBar_Blue},
                                        normal->CB_MarkerEnabled};
-    m_waveform = new WaveformPreview(m_state.table, m_state.gridModel, controls, this);
+    m_waveform = new WaveformPreview(m_state.document, m_state.playback, controls, this);
     connect(m_checker, &SequenceChecker::previewRequested, m_waveform, &WaveformPreview::RebuildPreview);
     connect(editor, &SequenceEditor::ShowStepMarker, m_waveform, &WaveformPreview::ShowStepMarker);
 
-    PlaybackSimulation::Controls simulationControls{side->CB_Simulation,
-                                                    side->CSpinEdit2,
-                                                    {sequence->Red_Pro_CSpinEdit, sequence->Green_Pro_CSpinEdit,
-                                                     sequence->Blue_Pro_CSpinEdit},
-                                                    preview->TrackBar1};
-    m_simulation = new PlaybackSimulation(m_waveform->playback(), simulationControls, this);
+    PlaybackSimulation::Controls simulationControls{side->CB_Simulation, side->CSpinEdit2, preview->TrackBar1};
+    m_simulation = new PlaybackSimulation(m_state.playback, simulationControls, this);
+    // The percentages share the interval's change handler; for them it only re-applies it.
+    connect(&m_state.document, &SequenceDocument::percentChanged, m_simulation,
+            &PlaybackSimulation::CSpinEdit2Change);
 }
 
 // The module variant radio buttons reshape the lists of several areas and the grid.
@@ -232,20 +206,16 @@ void TForm1::wireVariants()
                                      sequence->CB_SequenzProgNummer,
                                      sequence->CB_SequenzFolgeProgNummer,
                                      normal->RG_Mode,
-                                     procedures[protocol::ProcedurePin]->valueList,
-                                     editor->Count_CSpinEdit};
-    m_variants = new VariantSwitch(m_state.gridModel, controls, this);
+                                     procedures[protocol::ProcedurePin]->valueList};
+    m_variants = new VariantSwitch(m_state.document, controls, this);
 }
 
 // Loading a file selects its variant, fills the header controls and the grid, and then runs
 // the time column and the check; both commands name the file in the caption.
 void TForm1::wireFiles()
 {
-    SequenceFileCommands::Controls controls{RGBSequenzladen1,         RGBSequenzspeichernunter1,
-                                            editor->Count_CSpinEdit,  editor->Speed_CSpinEdit,
-                                            editor->TSEnd_CSpinEdit,  editor->CSE_PlayMode};
-    m_sequenceFile =
-        new SequenceFileCommands(m_state.gridModel, *m_variants, *m_services.prompts, controls, this);
+    m_sequenceFile = new SequenceFileCommands(m_state.document, *m_services.prompts, RGBSequenzladen1,
+                                              RGBSequenzspeichernunter1, this);
     connect(m_sequenceFile, &SequenceFileCommands::fileNamed, this, &TForm1::showFileInCaption);
     connect(m_sequenceFile, &SequenceFileCommands::stepsLoaded, this, [this] {
         RG_ZeitClick();
@@ -260,12 +230,11 @@ void TForm1::wireFiles()
 // modified mark while the sequence differs from the last load or save.
 void TForm1::wireEditing()
 {
-    SequenceEditing::Controls controls{Bearbeiten1,       editor,        &m_state.table,
-                                       m_variants,        sequence->BB_SequenzPruefen, m_sequenceFile};
+    SequenceEditing::Controls controls{Bearbeiten1, editor, &m_state.document, sequence->BB_SequenzPruefen,
+                                       m_sequenceFile};
     SequenceEditing::Services services{m_services.prompts, [this] { BB_SequenzPruefenClick(); },
                                        [this](int count, int tsEnd) { m_waveform->RebuildPreview(count, tsEnd); }};
     m_editing = new SequenceEditing(controls, services, this);
-    connect(m_checker, &SequenceChecker::previewRequested, m_editing, [this](int count) { m_editing->checked(count); });
     connect(&m_editing->unsaved(), &UnsavedChanges::modifiedChanged, this, &TForm1::showCaption);
 }
 
@@ -338,6 +307,11 @@ void TForm1::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+void TForm1::loadSequenceFile(const QString& path)
+{
+    m_sequenceFile->loadFile(path);
+}
+
 // The window's creation handler: the start-up steps in their order.
 void TForm1::FormCreate()
 {
@@ -350,13 +324,11 @@ void TForm1::FormCreate()
     sequence->CB_SequenzProgNummer->setCurrentIndex(0);
     sequence->CB_SequenzFolgeProgNummer->setCurrentIndex(0);
 
-    editor->Count_CSpinEdit->setMaximum(maxSteps());
-
     for (QWidget* panel : tabPanels)
         panel->setGeometry(normal->geometry());
 
     // The grid shows MaxSteps + 1 rows from the start; fill them from the table.
-    m_state.gridModel.fillFromTable(m_state.table, maxSteps());
+    m_state.document.grid().fillFromTable(m_state.document.table(), maxSteps());
 
     RG_ZeitClick();
     BB_SequenzPruefenClick();

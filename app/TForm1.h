@@ -55,23 +55,6 @@ public:
     // `state` must outlive the window.
     TForm1(ProgramState& state, FormServices services, QWidget* parent = nullptr);
 
-    Transmitter& transmitter();
-    SequenceTable& sequenceTable();
-    SequenceGridModel& gridModel();
-    // MaxSteps is the grid's step row count: one value, so the two cannot drift apart.
-    int maxSteps() const;
-    // ModuleIndex: the selected item of "RGB-Modul Adresse:", low 8 bits.
-    int moduleIndex() const;
-
-    // The areas that are more than controls: the module variant, the check with its
-    // preview request, the waveform preview and the playback simulation.
-    VariantSwitch& variants() const { return *m_variants; }
-    // Undo and redo, the menu "&Bearbeiten" and the unsaved-changes question.
-    SequenceEditing& editing() const { return *m_editing; }
-    SequenceChecker& checker() const { return *m_checker; }
-    WaveformPreview& waveform() const { return *m_waveform; }
-    PlaybackSimulation& simulation() const { return *m_simulation; }
-
     // Arial 8 pt (a metric-compatible face where Arial is missing).
     static QFont programFont();
     // The caption: the title text and, in brackets, the sequence file's name without its folder;
@@ -81,10 +64,8 @@ public:
     // Shows the panel that belongs to the button's Tag; other Tags hide all six.
     void BB_Tab_NormalClick(TFlatSpeedButton* sender);
     void Beenden1Click();
-    // The sequence editor's handlers that start-up and loading a file run.
-    void RG_ZeitClick();
-    void BB_SequenzPruefenClick();
-    void Speed_CSpinEditChange();
+    // Loads a sequence file as "RGB-Sequenz laden" does after its dialog.
+    void loadSequenceFile(const QString& path);
 
     // Sizes and places the window for a screen's available area (app/ScreenFit.h): as designed
     // where it fits, else limited to the screen with the fixed layout in a scroll area.
@@ -105,9 +86,18 @@ private:
     void wirePreview();
     void wireVariants();
     void wireFiles();
+    // Undo and redo, the menu "&Bearbeiten" and the question before unsaved changes are lost.
     void wireEditing();
     void showCaption();
     void FormCreate();
+    // MaxSteps of the document's variant.
+    int maxSteps() const;
+    // ModuleIndex: the selected item of "RGB-Modul Adresse:", low 8 bits.
+    int moduleIndex() const;
+    // The sequence editor's handlers that start-up and loading a file run.
+    void RG_ZeitClick();
+    void BB_SequenzPruefenClick();
+    void Speed_CSpinEditChange();
     // The right column and the scope area follow the client area's size.
     void placeAnchoredAreas();
 

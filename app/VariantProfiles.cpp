@@ -1,10 +1,9 @@
 #include "app/VariantProfiles.h"
 
 #include "sequence/HeaderValues.h"
-#include "sequence/SequenceGridModel.h"
+#include "sequence/SequenceDocument.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
-#include "widgets/SpinEdit.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -62,26 +61,24 @@ const VariantProfile& variantProfile(ModuleVariant variant)
     return Profiles[static_cast<int>(variant)];
 }
 
-VariantSwitch::VariantSwitch(SequenceGridModel& grid, const Controls& controls, QObject* parent)
-    : QObject(parent), m_grid(grid), m_controls(controls)
+VariantSwitch::VariantSwitch(SequenceDocument& document, const Controls& controls, QObject* parent)
+    : QObject(parent), m_document(document), m_controls(controls)
 {
     setObjectName(QStringLiteral("VariantSwitch"));
-    for (QRadioButton* b : m_controls.buttons)
+    button(m_document.variant())->setChecked(true);
+    for (std::size_t i = 0; i < m_controls.buttons.size(); ++i)
         // toggled(true) comes only when a button becomes selected (the previous one is
         // already cleared then); clicking the selected button again raises nothing.
-        connect(b, &QRadioButton::toggled, this, [this](bool checked) {
+        connect(m_controls.buttons[i], &QRadioButton::toggled, this, [this, i](bool checked) {
             if (checked)
-                RB_ATtiny85Click();
+                m_document.setVariant(static_cast<ModuleVariant>(i));
         });
+    connect(&m_document, &SequenceDocument::variantChanged, this, &VariantSwitch::RB_ATtiny85Click);
 }
 
 ModuleVariant VariantSwitch::selectedVariant() const
 {
-    if (button(ModuleVariant::ATtiny85)->isChecked())
-        return ModuleVariant::ATtiny85;
-    if (button(ModuleVariant::ATtiny45)->isChecked())
-        return ModuleVariant::ATtiny45;
-    return ModuleVariant::ATtiny45MS;
+    return m_document.variant();
 }
 
 QRadioButton* VariantSwitch::button(ModuleVariant variant) const
@@ -91,17 +88,19 @@ QRadioButton* VariantSwitch::button(ModuleVariant variant) const
 
 void VariantSwitch::select(ModuleVariant variant)
 {
-    button(variant)->setChecked(true);
+    m_document.setVariant(variant);
 }
 
 void VariantSwitch::RB_ATtiny85Click()
 {
+    button(selectedVariant())->setChecked(true);
     apply(variantProfile(selectedVariant()));
 }
 
+// MaxSteps and with it the grid's row count and Count's range have followed the document's
+// variant already; the lists and the tab follow here.
 void VariantSwitch::apply(const VariantProfile& profile)
 {
-    m_grid.setVisibleSteps(profile.maxSteps);
     showBrightnessTab(profile.brightnessTab);
 
     reshapeSequenceList(m_controls.slotList, FixedSlotEntries, profile.sequenceSlots);
@@ -109,9 +108,6 @@ void VariantSwitch::apply(const VariantProfile& profile)
     reshapeSequenceList(m_controls.modeList, FixedModeEntries, profile.sequenceSlots);
 
     reshapePinList(profile);
-
-    // The grid's row count is MaxSteps + 1 already: MaxSteps is the grid's step count.
-    m_controls.count->setMaximum(m_grid.visibleSteps());
 }
 
 void VariantSwitch::showBrightnessTab(bool shown)

@@ -9,8 +9,7 @@
 
 class QComboBox;
 class QRadioButton;
-class SequenceGridModel;
-class TCSpinEdit;
+class SequenceDocument;
 class TFlatSpeedButton;
 class TRadioGroup;
 
@@ -27,8 +26,8 @@ struct VariantProfile {
 // The profile of a variant, as the window shows it after switching to it.
 const VariantProfile& variantProfile(ModuleVariant variant);
 
-// The three variant radio buttons on Panel6 and the reshaping of the window when one
-// becomes selected. The selected button is the only store of the variant.
+// The three variant radio buttons on Panel6, views of the sequence document's variant, and
+// the reshaping of the window when the variant changes.
 class VariantSwitch : public QObject {
     Q_OBJECT
 public:
@@ -45,20 +44,19 @@ public:
         QComboBox* followList;                  // CB_SequenzFolgeProgNummer
         TRadioGroup* modeList;                  // RG_Mode
         QComboBox* pinList;                     // CB_MF_Pin
-        TCSpinEdit* count;                      // Count_CSpinEdit, at most MaxSteps
     };
 
-    // MaxSteps is the grid model's step row count.
-    VariantSwitch(SequenceGridModel& grid, const Controls& controls, QObject* parent = nullptr);
+    // The document holds the variant and with it MaxSteps.
+    VariantSwitch(SequenceDocument& document, const Controls& controls, QObject* parent = nullptr);
 
-    // RB_ATtiny85 if selected, else RB_ATtiny45 if selected, else ATtiny45 (MS).
     ModuleVariant selectedVariant() const;
     QRadioButton* button(ModuleVariant variant) const;
     // Selects the variant's button; a button that was not selected before applies its
     // profile as a click does, the selected one changes nothing.
     void select(ModuleVariant variant);
 
-    // The common handler of the three buttons; runs only when a button becomes selected.
+    // Runs when the variant changes (a button becomes selected, or a file is loaded): selects
+    // the variant's button and applies its profile.
     void RB_ATtiny85Click();
 
 private:
@@ -66,6 +64,6 @@ private:
     void showBrightnessTab(bool shown);
     void reshapePinList(const VariantProfile& profile);
 
-    SequenceGridModel& m_grid;
+    SequenceDocument& m_document;
     Controls m_controls;
 };

@@ -40,7 +40,13 @@ int ChannelValues::channelValue(int channel) const
 
 int ChannelValues::sentValue(int channel) const
 {
-    return sentValue(m_c.sliders->bar(channel)->value(), m_c.percentages[std::size_t(channel)]->value());
+    return sentValue(m_c.sliders->bar(channel)->value(), m_percent[std::size_t(channel)]);
+}
+
+void ChannelValues::setPercent(int channel, int percent)
+{
+    if (channel >= 0 && channel < 3)
+        m_percent[std::size_t(channel)] = percent;
 }
 
 void ChannelValues::channelChange(int channel)

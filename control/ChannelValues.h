@@ -21,7 +21,6 @@ public:
     struct Controls {
         ChannelSliders* sliders;
         NormalPanel* normal;                      // value fields, toggle, free frame fields
-        std::array<TCSpinEdit*, 3> percentages;   // Red_Pro_CSpinEdit, Green_..., Blue_...
         QCheckBox* Senden_CheckBox;
         TRGB_LED* RGB_LED;
         TRadioGroup* RG_Geraeteadresse;
@@ -31,6 +30,8 @@ public:
 
     // (255 - position) * percent / 100, truncated.
     static int sentValue(int position, int percent);
+    // A channel's percentage of the LED output (100 at start), as the sequence document holds it.
+    void setPercent(int channel, int percent);
     // The unscaled value of a channel (0 red, 1 green, 2 blue) and what its frame carries.
     int channelValue(int channel) const;
     int sentValue(int channel) const;
@@ -52,4 +53,5 @@ private:
 
     Transmitter& m_transmitter;
     Controls m_c;
+    std::array<int, 3> m_percent{100, 100, 100};
 };

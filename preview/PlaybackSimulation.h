@@ -5,15 +5,15 @@
 #include <array>
 
 class FramePacer;
-struct Playback;
+class PlaybackModel;
 class QCheckBox;
 class QSlider;
 class QTimer;
 class TCSpinEdit;
 
 // Plays the checked sequence on the screen: Timer2 steps the playback position through
-// 0..PlaybackEnd, one tick per event, and puts it on TrackBar1, whose change handler moves
-// the cursor and the channel values (and, with "Senden", the module). Running exactly while
+// 0..PlaybackEnd, one tick per event; the track bar, the cursor and the channel values (and,
+// with "Senden", the module) follow the position. Running exactly while
 // CB_Simulation is checked; other areas stop it by unchecking the box.
 class PlaybackSimulation : public QObject {
     Q_OBJECT
@@ -23,17 +23,16 @@ public:
     struct Controls {
         QCheckBox* CB_Simulation = nullptr;
         TCSpinEdit* CSpinEdit2 = nullptr;                // ms per simulated tick
-        std::array<TCSpinEdit*, 3> percentages{};       // Red_Pro_CSpinEdit, Green_..., Blue_...
-        QSlider* TrackBar1 = nullptr;
+        QSlider* TrackBar1 = nullptr;                    // its window's paints are paced
     };
 
     // Creates Timer2 (stopped) and connects the controls' change signals to the handlers.
-    PlaybackSimulation(Playback& playback, const Controls& controls, QObject* parent = nullptr);
+    PlaybackSimulation(PlaybackModel& playback, const Controls& controls, QObject* parent = nullptr);
 
     QTimer* Timer2;
 
-    // CB_Simulation changed (by the user or by the program): starts or stops the timer and
-    // takes the track bar position as the playback position.
+    // CB_Simulation changed (by the user or by the program): starts or stops the timer. The
+    // simulation goes on from the playback position, which the track bar shows.
     void CB_SimulationClick();
     // One step: the next tick, after PlaybackEnd tick 0.
     void Timer2Timer();
@@ -45,7 +44,7 @@ public:
     FramePacer* framePacer() const { return m_pacer; }
 
 private:
-    Playback& m_playback;
+    PlaybackModel& m_playback;
     Controls m_c;
     FramePacer* m_pacer;
 };

@@ -2,8 +2,8 @@
 
 #include "preview/PreviewArea.h"
 #include "sequence/DecimalText.h"
-#include "sequence/SequenceGridModel.h"
-#include "sequence/SequenceTable.h"
+#include "sequence/PlaybackModel.h"
+#include "sequence/SequenceDocument.h"
 #include "widgets/RgbLedBar.h"
 #include "widgets/SpinEdit.h"
 #include "widgets/WaveScreen.h"
@@ -14,6 +14,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -37,10 +38,11 @@ int levelByte(double value)
 }
 } // namespace
 
-WaveformPreview::WaveformPreview(const SequenceTable& table, const SequenceGridModel& grid,
+WaveformPreview::WaveformPreview(const SequenceDocument& document, PlaybackModel& playback,
                                  const Controls& controls, QObject* parent)
-    : QObject(parent), m_table(table), m_grid(grid), m_c(controls)
+    : QObject(parent), m_document(document), m_playback(playback), m_c(controls)
 {
+    connect(&m_playback, &PlaybackModel::positionChanged, this, &WaveformPreview::showPosition);
     connect(m_c.area->TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
     connect(m_c.CSpinEdit1, &QSpinBox::valueChanged, this, [this] { CSpinEdit1Change(); });
     connect(m_c.area->WaveScreen1, &TWaveScreen::OnMouseMove, this, &WaveformPreview::WaveScreen1MouseMove);
@@ -57,7 +59,7 @@ void WaveformPreview::RebuildPreview(int count, int tsEnd)
     // TS_End as its control holds it.
     const int end = std::clamp(tsEnd, 0, PreviewArea::Samples - 1);
 
-    m_playback.PlaybackEnd = static_cast<std::uint32_t>(end);
+    m_playback.setEnd(static_cast<std::uint32_t>(end));
     // TS_End / 10 rounded up; the spin edit clamps it to its range.
     m_c.CSpinEdit1->setValue((end + 9) / 10);
     CSpinEdit1Change();
@@ -68,7 +70,7 @@ void WaveformPreview::RebuildPreview(int count, int tsEnd)
         // The levels come as bytes, as the bar keeps them (modulo 256). A local pointer: the
         // bar's byte stores cannot change it, so it is not reloaded after each one.
         const std::uint8_t* const levels = m_levels.data();
-        LevelsForTicks(m_table.curve(colour), count, 0, std::size_t(PreviewArea::Samples), m_levels.data());
+        LevelsForTicks(m_document.table().curve(colour), count, 0, std::size_t(PreviewArea::Samples), m_levels.data());
         for (int i = 0; i < PreviewArea::Samples; ++i)
             setBar(i, levels[i]);
         // Each trace takes what its bar array holds: the same bytes. Bounded by the trace's
@@ -105,8 +107,12 @@ void WaveformPreview::CSpinEdit1Change()
 
 void WaveformPreview::WaveScreen1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int, int)
 {
-    if (!buttons.testFlag(Qt::LeftButton))
-        return;
+    if (buttons.testFlag(Qt::LeftButton))
+        followCursor();
+}
+
+void WaveformPreview::followCursor()
+{
     const TScreenCursor& cursor = m_c.area->WaveScreen1->ScreenCursor();
     const int tick = cursor.PosMX();
     m_c.CursorPos_Edit->setText(QString::number(tick));
@@ -116,24 +122,29 @@ void WaveformPreview::WaveScreen1MouseMove(Qt::MouseButtons buttons, Qt::Keyboar
     for (int ch = 0; ch < 3; ++ch)
         m_c.scrollBars[std::size_t(ch)]->setValue(255 - levelByte(values[ch]));
 
-    // The track bar clamps the tick to 0..TS_End; a change runs TrackBar1Change, which brings the
-    // cursor back to the clamped tick. When the clamp leaves the track bar where it already stood
-    // no signal comes, so the cursor is brought back here; otherwise a drag past the end with the
-    // track bar already at the end would leave the cursor and the fields beyond it.
-    QSlider* track = m_c.area->TrackBar1;
-    const int before = track->value();
-    track->setValue(tick);
-    if (track->value() == before && before != tick)
+    // The track bar shows the position and clamps it to 0..TS_End; a change runs TrackBar1Change,
+    // which brings the position and the cursor back to the clamped tick. When the clamp leaves
+    // the track bar where it already stood no signal comes, so the cursor is brought back here;
+    // otherwise a drag past the end with the track bar already at the end would leave the
+    // cursor and the fields beyond it.
+    const int before = m_c.area->TrackBar1->value();
+    m_playback.setPosition(static_cast<std::uint32_t>(std::max(0, tick)));
+    if (m_c.area->TrackBar1->value() == before && before != tick)
         TrackBar1Change();
+}
+
+void WaveformPreview::showPosition(std::uint32_t position)
+{
+    m_c.area->TrackBar1->setValue(static_cast<int>(std::min<std::uint32_t>(position, INT_MAX)));
 }
 
 void WaveformPreview::TrackBar1Change()
 {
     const int position = m_c.area->TrackBar1->value();
-    m_playback.PlaybackPosition = static_cast<std::uint32_t>(position);
+    m_playback.setPosition(static_cast<std::uint32_t>(position));
     // Re-reads the three levels and redraws; nothing when the cursor already stands there.
     m_c.area->WaveScreen1->ScreenCursor().SetPosMX(position);
-    WaveScreen1MouseMove(Qt::LeftButton, Qt::NoModifier, 0, 0);
+    followCursor();
 }
 
 void WaveformPreview::CB_MarkerEnabledClick()
@@ -162,7 +173,7 @@ void WaveformPreview::ShowStepMarker(int column, int row)
     // Another trace resets the marker; it is set again at once.
     cursor.SetWaveBufferNumber(trace);
     qint32 tick = 0;
-    if (!readDecimal32(m_grid.cell(SequenceGridModel::ColTicks, row), tick))
+    if (!readDecimal32(m_document.grid().cell(SequenceGridModel::ColTicks, row), tick))
         tick = 0;
     cursor.SetPosX(tick);
     m_c.area->WaveScreen1->Repaint();

@@ -1,11 +1,9 @@
 #include "sequence/SequenceChecker.h"
 
 #include "sequence/SequenceCheck.h"
+#include "sequence/SequenceDocument.h"
 #include "sequence/SequenceGridModel.h"
 #include "sequence/Prompts.h"
-#include "widgets/SpinEdit.h"
-
-#include <QAbstractButton>
 
 namespace {
 // The check's view of the grid: (row, column) on the model's (column, row) cells.
@@ -30,28 +28,28 @@ private:
 };
 } // namespace
 
-SequenceChecker::SequenceChecker(SequenceGridModel& grid, SequenceTable& table, Prompts& prompts,
-                                 Controls controls, std::function<int()> maxSteps, QObject* parent)
-    : QObject(parent), m_grid(grid), m_table(table), m_prompts(prompts), m_controls(controls),
-      m_maxSteps(std::move(maxSteps))
+SequenceChecker::SequenceChecker(SequenceDocument& document, Prompts& prompts, QObject* parent)
+    : QObject(parent), m_document(document), m_prompts(prompts)
 {
 }
 
 void SequenceChecker::BB_SequenzPruefenClick()
 {
-    m_controls.BB_SequenzPruefen->setText(checkCaption());
+    m_document.setCheckCaption(checkCaption());
 
-    ModelGrid grid(m_grid);
+    ModelGrid grid(m_document.grid());
     PromptReporter reporter(m_prompts);
     const CheckResult result =
-        runSequenceCheck(grid, reporter, m_table, m_maxSteps(), m_controls.Speed_CSpinEdit->value());
+        runSequenceCheck(grid, reporter, m_document.table(), m_document.maxSteps(), m_document.speed());
+    m_document.notifyTableChanged();
     // A tick cell without an integer stopped the check: the header values, the caption
     // and the preview keep what the last complete check gave them.
     if (!result.complete)
         return;
 
-    m_controls.Count_CSpinEdit->setValue(result.count);
-    m_controls.TSEnd_CSpinEdit->setValue(result.tsEnd);
-    m_controls.BB_SequenzPruefen->setText(result.caption);
-    emit previewRequested(result.count, result.tsEnd);
+    m_document.setCount(result.count);
+    m_document.setTsEnd(result.tsEnd);
+    m_document.setCheckedCount(result.count);
+    m_document.setCheckCaption(result.caption);
+    emit previewRequested(result.count, m_document.tsEnd());
 }

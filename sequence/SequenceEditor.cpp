@@ -2,6 +2,8 @@
 
 #include "sequence/GridRules.h"
 #include "sequence/HeaderValues.h"
+#include "sequence/SequenceDocument.h"
+#include "sequence/SpinBinding.h"
 #include "sequence/SequenceGridModel.h"
 #include "sequence/SequenceGridView.h"
 #include "sequence/SequenceTable.h"
@@ -20,7 +22,8 @@ namespace {
 constexpr int GridTop = 88;
 } // namespace
 
-SequenceEditor::SequenceEditor(SequenceGridModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+SequenceEditor::SequenceEditor(SequenceDocument& document, QWidget* parent)
+    : QWidget(parent), m_document(document), m_model(document.grid())
 {
     setObjectName(QStringLiteral("SequenceEditorArea"));
     // The header fields hold the ranges the command-line upload holds them to as well.
@@ -99,8 +102,20 @@ SequenceEditor::SequenceEditor(SequenceGridModel& model, QWidget* parent) : QWid
             if (checked)
                 RG_ZeitClick();
         });
-    for (TCSpinEdit* s : {Speed_CSpinEdit, CSE_PlayMode})
-        connect(s, &QSpinBox::valueChanged, this, &SequenceEditor::Speed_CSpinEditChange);
+    // The fields show the document's values and take the user's into it; the handlers
+    // follow the document, so they see every change, whoever made it.
+    bindSpinEdit(Speed_CSpinEdit, &m_document, &SequenceDocument::speedChanged, &SequenceDocument::setSpeed);
+    bindSpinEdit(CSE_PlayMode, &m_document, &SequenceDocument::repeatChanged, &SequenceDocument::setRepeat);
+    showInSpinEdit(Count_CSpinEdit, &m_document, &SequenceDocument::countChanged);
+    showInSpinEdit(TSEnd_CSpinEdit, &m_document, &SequenceDocument::tsEndChanged);
+    Count_CSpinEdit->setMaximum(m_document.maxSteps());
+    Count_CSpinEdit->setValue(m_document.count());
+    TSEnd_CSpinEdit->setValue(m_document.tsEnd());
+    // Count's field holds at most MaxSteps.
+    connect(&m_document, &SequenceDocument::variantChanged, this,
+            [this] { Count_CSpinEdit->setMaximum(m_document.maxSteps()); });
+    connect(&m_document, &SequenceDocument::speedChanged, this, &SequenceEditor::Speed_CSpinEditChange);
+    connect(&m_document, &SequenceDocument::repeatChanged, this, &SequenceEditor::Speed_CSpinEditChange);
     for (TFlatButton* b : {BT_Red_Down, BT_Green_Down, BT_Blue_Down})
         connect(b, &QPushButton::clicked, this, [this, b] { BT_Red_DownClick(b); });
     for (TFlatButton* b : {BT_Red_Up, BT_Green_Up, BT_Blue_Up})
@@ -118,12 +133,12 @@ void SequenceEditor::resizeEvent(QResizeEvent* event)
 
 int SequenceEditor::maxSteps() const
 {
-    return m_model.visibleSteps();
+    return m_document.maxSteps();
 }
 
 int SequenceEditor::speed() const
 {
-    return Speed_CSpinEdit->value();
+    return m_document.speed();
 }
 
 void SequenceEditor::check()
@@ -138,11 +153,11 @@ void SequenceEditor::RG_ZeitClick()
 
 void SequenceEditor::Speed_CSpinEditChange()
 {
-    const int code = ticks::speedCode(Speed_CSpinEdit->value());
+    const int code = ticks::speedCode(speed());
     LB_Intervall_real->setText(QString::asprintf("%1.3fms", 2.0 * code));
     // An odd Speed (from a file) becomes the even tick length it stands for; setting it
     // runs this handler once more, which then changes nothing.
-    Speed_CSpinEdit->setValue(evenSpeed(Speed_CSpinEdit->value()));
+    m_document.setSpeed(evenSpeed(speed()));
     RG_ZeitClick();
 }
 

@@ -5,6 +5,7 @@
 class Prompts;
 class QLabel;
 class QRadioButton;
+class SequenceDocument;
 class SequenceGridModel;
 class SequenceGridView;
 class TCSpinEdit;
@@ -12,7 +13,8 @@ class TFlatButton;
 
 // The right column: time display format, tick length and repeat count, the
 // colour-column rotation buttons, the sequence grid and the hidden Count/TS_End,
-// with the grid editor's handlers. The main window connects the check (runCheck),
+// with the grid editor's handlers. Its fields and the grid show the sequence document
+// and write into it. The main window connects the check (runCheck),
 // the step marker of the preview (ShowStepMarker) and the prompts.
 class SequenceEditor : public QWidget {
     Q_OBJECT
@@ -22,7 +24,7 @@ public:
     // The column's height at the window's design size, where the grid is 630 px high.
     static constexpr int DesignHeight = 756;
 
-    SequenceEditor(SequenceGridModel& model, QWidget* parent = nullptr);
+    SequenceEditor(SequenceDocument& document, QWidget* parent = nullptr);
 
     QRadioButton* RB_Absolut;
     QRadioButton* RB_Relativ;
@@ -38,8 +40,6 @@ public:
     SequenceGridView* Sequenz_StringGrid;
     TCSpinEdit* TSEnd_CSpinEdit;
     TCSpinEdit* Count_CSpinEdit;
-
-    SequenceGridModel& model() { return m_model; }
 
     // The modal interactions: the time dialog and the conversion error display.
     void setPrompts(Prompts* prompts) { m_prompts = prompts; }
@@ -73,6 +73,7 @@ private:
     bool editTimeCell(int row);
     void rotate(TFlatButton* sender, bool down);
 
+    SequenceDocument& m_document;
     SequenceGridModel& m_model;
     Prompts* m_prompts = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "sequence/HeaderValues.h"
 #include "sequence/ProgramComboDelegate.h"
+#include "sequence/SequenceDocument.h"
+#include "sequence/SpinBinding.h"
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
 #include "widgets/Placement.h"
@@ -28,7 +30,7 @@ QStringList sequenceItems(int count)
 }
 } // namespace
 
-SequencePanel::SequencePanel(QWidget* parent) : QWidget(parent)
+SequencePanel::SequencePanel(SequenceDocument& document, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PA_Sequenz"));
 
@@ -88,6 +90,39 @@ SequencePanel::SequencePanel(QWidget* parent) : QWidget(parent)
                      Transmitter::RepeatDelayStartMs, 190, 168);
     CSE_Repeat = spin(this, "CSE_Repeat", QStringLiteral("Wiederholungen:"), Transmitter::RepeatCountMin,
                       Transmitter::RepeatCountMax, Transmitter::RepeatCountStart, 262, 168);
+
+    bindToDocument(document);
+}
+
+// A list shows the document's index and takes the user's selection into it.
+static void bindList(QComboBox* list, SequenceDocument* document, void (SequenceDocument::*changed)(int),
+                     void (SequenceDocument::*set)(int))
+{
+    QObject::connect(list, &QComboBox::currentIndexChanged, document, [document, set](int i) { (document->*set)(i); });
+    QObject::connect(document, changed, list, [list](int i) {
+        if (list->currentIndex() != i)
+            list->setCurrentIndex(i);
+    });
+}
+
+void SequencePanel::bindToDocument(SequenceDocument& document)
+{
+    BB_SequenzPruefen->setText(document.checkCaption());
+    connect(&document, &SequenceDocument::checkCaptionChanged, BB_SequenzPruefen, &QAbstractButton::setText);
+    CB_SequenzProgNummer->setCurrentIndex(document.slotIndex());
+    CB_SequenzFolgeProgNummer->setCurrentIndex(document.followIndex());
+    bindList(CB_SequenzProgNummer, &document, &SequenceDocument::slotIndexChanged, &SequenceDocument::setSlotIndex);
+    bindList(CB_SequenzFolgeProgNummer, &document, &SequenceDocument::followIndexChanged,
+             &SequenceDocument::setFollowIndex);
+    for (int c = 0; c < 3; ++c) {
+        TCSpinEdit* spin = percent(c);
+        spin->setValue(document.percent(c));
+        connect(spin, &QSpinBox::valueChanged, &document, [&document, c](int v) { document.setPercent(c, v); });
+    }
+    connect(&document, &SequenceDocument::percentChanged, this, [this](int channel, int v) {
+        if (percent(channel)->value() != v)
+            percent(channel)->setValue(v);
+    });
 }
 
 TCSpinEdit* SequencePanel::percent(int channel) const

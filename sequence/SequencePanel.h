@@ -4,15 +4,18 @@
 
 class QComboBox;
 class QProgressBar;
+class SequenceDocument;
 class TCSpinEdit;
 class TFlatButton;
 
 // The "Sequenz" tab panel: check, slot and follow-up, upload with its three
-// commit buttons, the percentages of the LED output and the pacing values.
+// commit buttons, the percentages of the LED output and the pacing values. The caption of
+// the check button, the two lists and the percentages show the sequence document and write
+// into it.
 class SequencePanel : public QWidget {
     Q_OBJECT
 public:
-    explicit SequencePanel(QWidget* parent = nullptr);
+    explicit SequencePanel(SequenceDocument& document, QWidget* parent = nullptr);
 
     TFlatButton* BB_SequenzPruefen;
     QComboBox* CB_SequenzProgNummer;
@@ -29,4 +32,7 @@ public:
     TCSpinEdit* CSE_Repeat;
 
     TCSpinEdit* percent(int channel) const;
+
+private:
+    void bindToDocument(SequenceDocument& document);
 };

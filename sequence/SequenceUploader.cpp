@@ -1,12 +1,11 @@
 #include "sequence/SequenceUploader.h"
 
 #include "protocol/Upload.h"
+#include "sequence/SequenceDocument.h"
 #include "sequence/SequencePanel.h"
-#include "sequence/SequenceTable.h"
 #include "transmitter/Frames.h"
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
-#include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,15 +22,15 @@ QString idleCaption()
 }
 
 // The selected entry's index; a list left without a selection sends entry 0.
-int selectedIndex(const QComboBox* list)
+int sentIndex(int selected)
 {
-    return std::max(0, list->currentIndex());
+    return std::max(0, selected);
 }
 } // namespace
 
-SequenceUploader::SequenceUploader(Transmitter& transmitter, const SequenceTable& table, Controls controls,
+SequenceUploader::SequenceUploader(Transmitter& transmitter, const SequenceDocument& document, Controls controls,
                                    Services services, QObject* parent)
-    : QObject(parent), m_transmitter(transmitter), m_table(table), m_controls(controls),
+    : QObject(parent), m_transmitter(transmitter), m_document(document), m_controls(controls),
       m_services(std::move(services))
 {
     SequencePanel* p = m_controls.panel;
@@ -88,7 +87,7 @@ void SequenceUploader::BB_SequenzSendenClick()
     const int module = m_services.moduleIndex();
     // A file loaded or a variant switched while events are let through must not change
     // the length of the stream or its checksum: MaxSteps counts as it was at the start.
-    const int steps = std::max(0, m_services.maxSteps());
+    const int steps = std::max(0, m_document.maxSteps());
     // Pumping events may run anything, the window's destruction included: pump through a
     // copy of the function, and touch nothing of this object once it is gone.
     const std::function<void()> pump = m_services.processEvents;
@@ -127,18 +126,17 @@ void SequenceUploader::BB_SequenzSendenClick()
             advanceProgress();
         }
     };
-    sendData(encoder.header(m_controls.Count_CSpinEdit->value(), m_controls.Speed_CSpinEdit->value(),
-                            m_controls.TSEnd_CSpinEdit->value()));
+    sendData(encoder.header(m_document.count(), m_document.speed(), m_document.tsEnd()));
     for (int i = 0; i < steps; ++i) {
         if (!letEventsThrough()) {
             if (alive)
                 abandonTransfer();
             return;
         }
-        const SequenceStep s = m_table.step(i);
+        const SequenceStep s = m_document.table().step(i);
         // The percentages are read anew for every step: a change during the upload applies
         // to the steps not yet sent.
-        const protocol::Percentages percent{p->percent(0)->value(), p->percent(1)->value(), p->percent(2)->value()};
+        const protocol::Percentages percent{m_document.percent(0), m_document.percent(1), m_document.percent(2)};
         sendData(encoder.step({s.time, s.red, s.green, s.blue}, percent));
     }
     if (!letEventsThrough()) {
@@ -146,8 +144,8 @@ void SequenceUploader::BB_SequenzSendenClick()
             abandonTransfer();
         return;
     }
-    sendData(encoder.trailer(m_controls.CSE_PlayMode->value(), selectedIndex(p->CB_SequenzProgNummer),
-                             selectedIndex(p->CB_SequenzFolgeProgNummer)));
+    sendData(encoder.trailer(m_document.repeat(), sentIndex(m_document.slotIndex()),
+                             sentIndex(m_document.followIndex())));
     sendCounted(encoder.checksumFrame());
 
     p->BB_SequenzSenden->setText(QString::fromStdString(protocol::checksumCaption(encoder.checksum())));

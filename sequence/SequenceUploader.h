@@ -7,33 +7,27 @@
 #include <functional>
 
 class QCheckBox;
+class SequenceDocument;
 class SequencePanel;
-class SequenceTable;
-class TCSpinEdit;
 class Transmitter;
 
 // The upload of the sequence panel (step 2, "Übertragen") and its three commit buttons
-// (step 3, "Abspielen", "Speichern", "Abbruch"). The upload sends the table and the
-// header values byte by byte and lets pending events through once per step, so the
+// (step 3, "Abspielen", "Speichern", "Abbruch"). The upload sends the document's table and
+// header values byte by byte, each read when its byte goes out, and lets pending events through once per step, so the
 // window stays operable while it runs; it connects the four buttons itself.
 class SequenceUploader : public QObject {
     Q_OBJECT
 public:
     struct Controls {
         SequencePanel* panel = nullptr;
-        TCSpinEdit* Count_CSpinEdit = nullptr;
-        TCSpinEdit* Speed_CSpinEdit = nullptr;
-        TCSpinEdit* TSEnd_CSpinEdit = nullptr;
-        TCSpinEdit* CSE_PlayMode = nullptr;
         QCheckBox* CB_Simulation = nullptr;
     };
     struct Services {
         std::function<int()> moduleIndex;     // ModuleIndex, low 8 bits
-        std::function<int()> maxSteps;        // the variant's MaxSteps
         std::function<void()> processEvents;  // lets pending user-interface events through
     };
 
-    SequenceUploader(Transmitter& transmitter, const SequenceTable& table, Controls controls, Services services,
+    SequenceUploader(Transmitter& transmitter, const SequenceDocument& document, Controls controls, Services services,
                      QObject* parent = nullptr);
 
     // True while an upload runs (between its start and the end of its frames).
@@ -62,7 +56,7 @@ private:
     void abandonTransfer();
 
     Transmitter& m_transmitter;
-    const SequenceTable& m_table;
+    const SequenceDocument& m_document;
     Controls m_controls;
     Services m_services;
     QObject* m_window = nullptr;

@@ -114,7 +114,7 @@ void BM_RebuildPreview(benchmark::State& state)
     Window w;
     Floor floor;
     const double floorSeconds = BestSecondsPerCall([&] { floor.run(); }, 200);
-    WaveformPreview& waveform = w.form->waveform();
+    WaveformPreview& waveform = *findControl<WaveformPreview>(*w.form);
     const TWaveScreen* screen = findControl<TWaveScreen>(*w.form, "WaveScreen1");
     const double start = ThreadSeconds();
     for (auto _ : state) {

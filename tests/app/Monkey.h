@@ -5,7 +5,6 @@
 #include "app/SequenceFileCommands.h"
 #include "app/SideColumn.h"
 #include "app/TForm1.h"
-#include "app/VariantProfiles.h"
 #include "control/KeypadPanel.h"
 #include "preview/PlaybackSimulation.h"
 #include "preview/PreviewArea.h"
@@ -215,7 +214,7 @@ public:
     void typeIntoCell()
     {
         const int col = between(1, SequenceGridModel::Columns - 1);
-        const int row = between(1, w.form->maxSteps());
+        const int row = between(1, w.state->document.maxSteps());
         note(QStringLiteral("type into cell %1,%2").arg(col).arg(row));
         if (chance(40)) {
             grid()->closeCellEditor();
@@ -244,7 +243,7 @@ public:
     {
         QWidget* port = grid()->viewport();
         const int col = between(0, SequenceGridModel::Columns - 1);
-        const int row = between(0, w.form->maxSteps());
+        const int row = between(0, w.state->document.maxSteps());
         const Qt::KeyboardModifiers mods = chance(30) ? Qt::ShiftModifier : Qt::NoModifier;
         note(QStringLiteral("select %1,%2 mods %3").arg(col).arg(row).arg(int(mods)));
         if (chance(60)) {
@@ -253,7 +252,7 @@ public:
             // A dragged range.
             QTest::mousePress(port, Qt::LeftButton, mods, cellCentre(col, row));
             const int col2 = between(0, SequenceGridModel::Columns - 1);
-            const int row2 = between(0, w.form->maxSteps());
+            const int row2 = between(0, w.state->document.maxSteps());
             QMouseEvent move(QEvent::MouseMove, cellCentre(col2, row2), port->mapToGlobal(cellCentre(col2, row2)),
                              Qt::NoButton, Qt::LeftButton, mods);
             QApplication::sendEvent(port, &move);
@@ -286,14 +285,17 @@ public:
         b->click();
     }
 
+    // The variant buttons by ModuleVariant.
+    static constexpr const char* variantButtons[] = {"RB_ATtiny85", "RB_ATtiny45", "RB_ATtiny45_S"};
+
     void switchVariant()
     {
         const auto variant = ModuleVariant(below(3));
         note(QStringLiteral("variant %1").arg(int(variant)));
         if (chance(50))
-            w.form->variants().select(variant);
+            w.state->document.setVariant(variant);
         else
-            w.form->variants().button(variant)->click();
+            w.find<QRadioButton>(variantButtons[int(variant)])->click();
     }
 
     void moveSlider()
@@ -344,7 +346,7 @@ public:
         if (chance(30))
             w.find<QCheckBox>("CB_Simulation")->click();
         for (int i = below(20); i >= 0; --i)
-            w.form->simulation().Timer2Timer();
+            w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
         if (chance(30))
             w.find<KeypadPanel>("KeypadArea")->Timer1Timer();
     }
@@ -489,11 +491,14 @@ public:
             shown += w.find<QWidget>(name)->isVisibleTo(&f) ? 1 : 0;
         if (shown != 1)
             return QStringLiteral("%1 tab panels visible").arg(shown);
+        const SequenceDocument& doc = w.state->document;
         const int count = w.find<TCSpinEdit>("Count_CSpinEdit")->value();
-        if (count < 1 || count > f.maxSteps())
-            return QStringLiteral("Count %1 outside 1..%2").arg(count).arg(f.maxSteps());
-        if (f.gridModel().rowCount() != f.maxSteps() + 1)
-            return QStringLiteral("%1 grid rows for %2 steps").arg(f.gridModel().rowCount()).arg(f.maxSteps());
+        if (count < 1 || count > doc.maxSteps())
+            return QStringLiteral("Count %1 outside 1..%2").arg(count).arg(doc.maxSteps());
+        if (count != doc.count())
+            return QStringLiteral("Count_CSpinEdit shows %1, the sequence holds %2").arg(count).arg(doc.count());
+        if (doc.grid().rowCount() != doc.maxSteps() + 1)
+            return QStringLiteral("%1 grid rows for %2 steps").arg(doc.grid().rowCount()).arg(doc.maxSteps());
         const int end = w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value();
         if (end < 0 || end > 65535)
             return QStringLiteral("TSEnd %1").arg(end);

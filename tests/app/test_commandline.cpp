@@ -154,10 +154,10 @@ void TestCommandLine::startFileLoadsAsTheMenuDoes()
     QCOMPARE(start.prompts.exceptions, menu.prompts.exceptions);
     QVERIFY(start.prompts.errors.size() + start.prompts.exceptions.size() >= messages);
     QCOMPARE(start.find<QRadioButton>("RB_ATtiny45")->isChecked(), menu.find<QRadioButton>("RB_ATtiny45")->isChecked());
-    QCOMPARE(start.form->maxSteps(), menu.form->maxSteps());
+    QCOMPARE(start.state->document.maxSteps(), menu.state->document.maxSteps());
     for (int row = 1; row <= 37; ++row)
         for (int column = 1; column <= 5; ++column)
-            QCOMPARE(start.form->gridModel().cell(column, row), menu.form->gridModel().cell(column, row));
+            QCOMPARE(start.state->document.grid().cell(column, row), menu.state->document.grid().cell(column, row));
     if (!content.isEmpty()) {
         QVERIFY(start.form->windowTitle().endsWith(QStringLiteral("   [start.rgb]")));
         QVERIFY(start.find<QRadioButton>("RB_ATtiny45")->isChecked());

@@ -25,7 +25,7 @@ struct EditWindow : Window {
     QAction* action(const char* name) { return find<QAction>(name); }
     // The action's text as the menu shows it: without the mnemonic marks.
     QString shown(const char* name) { return action(name)->text().remove(QLatin1Char('&')); }
-    SequenceHistory& history() { return form->editing().history(); }
+    SequenceHistory& history() { return *find<SequenceHistory>("SequenceHistory"); }
     QString clipboard() { return QGuiApplication::clipboard()->text(); }
     void setClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
     // Rows as "ticks red green blue".

@@ -1,5 +1,6 @@
 #include "app/StartupGuard.h"
 #include "app/TForm1.h"
+#include "control/ModuleSelection.h"
 #include "tests/support/FormRig.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
@@ -79,7 +80,7 @@ void TestMainWindow::startState()
     QVERIFY(w.find<QRadioButton>("RB_ATtiny85")->isChecked());
     QVERIFY(w.find<QRadioButton>("RB_Absolut")->isChecked());
     QCOMPARE(w.find<TRadioGroup>("RG_Geraeteadresse")->ItemIndex(), 7);
-    QCOMPARE(w.form->moduleIndex(), 7);
+    QCOMPARE(moduleIndexOf(*w.find<TRadioGroup>("RG_Geraeteadresse")), 7);
     QCOMPARE(w.find<TRadioGroup>("RG_Mode")->ItemIndex(), 0);
     for (const char* name : {"ScrollBar_Red", "ScrollBar_Green", "ScrollBar_Blue"}) {
         auto* bar = w.find<QScrollBar>(name);
@@ -314,12 +315,12 @@ void TestMainWindow::accessibleNames()
 void TestMainWindow::pacingFollowsSpinEdits()
 {
     FormRig w;
-    QCOMPARE(w.form->transmitter().repeatCount(), 2);
-    QCOMPARE(w.form->transmitter().repeatDelayMs(), 0);
+    QCOMPARE(w.state->transmitter.repeatCount(), 2);
+    QCOMPARE(w.state->transmitter.repeatDelayMs(), 0);
     w.find<TCSpinEdit>("CSE_Repeat")->setValue(5);
     w.find<TCSpinEdit>("CSE_Delay")->setValue(40);
-    QCOMPARE(w.form->transmitter().repeatCount(), 5);
-    QCOMPARE(w.form->transmitter().repeatDelayMs(), 40);
+    QCOMPARE(w.state->transmitter.repeatCount(), 5);
+    QCOMPARE(w.state->transmitter.repeatDelayMs(), 40);
 }
 
 void TestMainWindow::transmitterFoundOnceTheLoopTurns()
@@ -346,11 +347,11 @@ void TestMainWindow::hotPlugReachesTheWindowAtOnce()
     const QString identity = w.hid.plugTransmitter();
     w.watcher.plugEvent();
     QCOMPARE(label->text(), QStringLiteral("USB-Gerätename: RU5-Dadezuviriz"));
-    QVERIFY(w.form->transmitter().device());
+    QVERIFY(w.state->transmitter.device());
     w.hid.unplug(identity);
     w.watcher.plugEvent();
     QCOMPARE(label->text(), QStringLiteral("USB-Gerätename: "));
-    QVERIFY(!w.form->transmitter().device());
+    QVERIFY(!w.state->transmitter.device());
 }
 
 void TestMainWindow::sendRc5InvertsToggleWithoutTransmitter()

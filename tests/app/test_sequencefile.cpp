@@ -75,7 +75,7 @@ struct Rig : FormRig {
     QTemporaryDir dir;
 
     QString path(const QString& name) const { return dir.filePath(name); }
-    SequenceGridModel& grid() { return form->gridModel(); }
+    SequenceGridModel& grid() { return state->document.grid(); }
     TCSpinEdit* spin(const char* name) const { return find<TCSpinEdit>(name); }
 
     // Loads `content` as the file `name` through the menu command.
@@ -104,10 +104,10 @@ struct Rig : FormRig {
         QStringList list;
         for (int row = 1; row <= 37; ++row)
             for (int col = 1; col <= 5; ++col)
-                list << form->gridModel().cell(col, row);
+                list << state->document.grid().cell(col, row);
         return list;
     }
-    ModuleVariant variant() const { return form->variants().selectedVariant(); }
+    ModuleVariant variant() const { return state->document.variant(); }
 };
 
 QString caption(const QString& fileName)
@@ -170,7 +170,7 @@ void TestSequenceFile::dialogRequests()
 void TestSequenceFile::cancelChangesNothing()
 {
     Rig r;
-    r.form->variants().select(ModuleVariant::ATtiny45);
+    r.state->document.setVariant(ModuleVariant::ATtiny45);
     const QStringList before = r.cells();
     const QString caption = r.form->windowTitle();
     // The switched variant is an unsaved change: the load asks first, and may go on.
@@ -207,8 +207,8 @@ void TestSequenceFile::roundTrip()
     r.grid().setCell(SequenceGridModel::ColTicks, 2, QStringLiteral("17"));
     r.grid().setCell(SequenceGridModel::ColClock, 2, QStringLiteral("x"));
     r.grid().setCell(SequenceGridModel::ColBlue, 30, QStringLiteral("44"));
-    r.spin("Count_CSpinEdit")->setValue(3);
-    r.spin("TSEnd_CSpinEdit")->setValue(5);
+    r.state->document.setCount(3);
+    r.state->document.setTsEnd(5);
     r.spin("CSE_PlayMode")->setValue(9);
     r.form->setWindowTitle(QStringLiteral("other"));
 
@@ -219,7 +219,7 @@ void TestSequenceFile::roundTrip()
     QCOMPARE(r.spin("TSEnd_CSpinEdit")->value(), 1530);
     QCOMPARE(r.spin("CSE_PlayMode")->value(), 0);
     QCOMPARE(r.spin("Speed_CSpinEdit")->value(), 10);
-    QCOMPARE(r.form->sequenceTable().step(6).time, 1530);
+    QCOMPARE(r.state->document.table().step(6).time, 1530);
     QCOMPARE(r.form->windowTitle(), caption(QStringLiteral("circle.rgb")));
     QVERIFY(r.prompts.errors.isEmpty());
     QVERIFY(r.prompts.exceptions.isEmpty());
@@ -250,11 +250,11 @@ void TestSequenceFile::modul()
     Rig r;
     r.form->show();
     QTest::mouseClick(r.find<QWidget>("BB_Tab_Helligkeit"), Qt::LeftButton);
-    r.form->variants().select(selected);
+    r.state->document.setVariant(selected);
     r.load(fileText(modulLine + "Speed=10\r\n", startSteps()));
     QCOMPARE(r.variant(), expected);
     const VariantProfile& p = variantProfile(expected);
-    QCOMPARE(r.form->maxSteps(), p.maxSteps);
+    QCOMPARE(r.state->document.maxSteps(), p.maxSteps);
     QCOMPARE(r.grid().rowCount(), p.maxSteps + 1);
     QCOMPARE(r.spin("Count_CSpinEdit")->maximum(), p.maxSteps);
     QCOMPARE(r.find<QComboBox>("CB_SequenzProgNummer")->count(), p.sequenceSlots);
@@ -332,7 +332,7 @@ void TestSequenceFile::levelAbove255()
     QCOMPARE(r.grid().cell(SequenceGridModel::ColRed, 2), QStringLiteral("300"));
     QCOMPARE(r.prompts.errors,
              QStringList{QStringLiteral("Der Wert in Zeile: 2 / Spalte: Rot\nist außerhalb des Wertebereichs (0..255)")});
-    QCOMPARE(r.form->sequenceTable().step(1).red, 0);
+    QCOMPARE(r.state->document.table().step(1).red, 0);
     const QByteArray saved = r.save();
     QVERIFY(saved.contains("\r\nR1=300\r\n"));
     QCOMPARE(saved, fileText("Modul=0\r\nCount=7\r\nSpeed=10\r\nTS_End=1530\r\nRepeat=0\r\n", steps));
@@ -348,7 +348,7 @@ void TestSequenceFile::hexadecimalTime()
     QCOMPARE(r.grid().cell(SequenceGridModel::ColRed, 4), QStringLiteral("16"));
     QCOMPARE(r.grid().cell(SequenceGridModel::ColGreen, 4), QStringLiteral("255"));
     QCOMPARE(r.grid().cell(SequenceGridModel::ColTicks, 5), QStringLiteral("65536"));
-    QCOMPARE(r.form->sequenceTable().step(3).time, 32);
+    QCOMPARE(r.state->document.table().step(3).time, 32);
     QCOMPARE(r.spin("Count_CSpinEdit")->value(), 4);
     QCOMPARE(r.spin("TSEnd_CSpinEdit")->value(), 32);
     QVERIFY(r.prompts.errors.isEmpty());
@@ -373,7 +373,7 @@ void TestSequenceFile::saveIn33StepVariantHoldsHiddenRows()
     Rig r;
     r.grid().setCell(SequenceGridModel::ColTicks, 34, QStringLiteral("4000"));
     r.grid().setCell(SequenceGridModel::ColBlue, 37, QStringLiteral("123"));
-    r.form->variants().select(ModuleVariant::ATtiny45);
+    r.state->document.setVariant(ModuleVariant::ATtiny45);
     r.grid().setCell(SequenceGridModel::ColRed, 33, QStringLiteral("7"));
     QList<Step> steps = startSteps();
     steps[33].ts = 4000;
@@ -410,14 +410,14 @@ void TestSequenceFile::load33StepFileReadsOnly33Steps()
 void TestSequenceFile::load85FileWhile45Selected()
 {
     Rig r;
-    r.form->variants().select(ModuleVariant::ATtiny45);
+    r.state->document.setVariant(ModuleVariant::ATtiny45);
     r.load(fileText("Modul=0\r\nSpeed=10\r\n", risingSteps()));
     QCOMPARE(r.variant(), ModuleVariant::ATtiny85);
     QCOMPARE(r.grid().rowCount(), 38);
     QCOMPARE(r.grid().cell(SequenceGridModel::ColTicks, 37), QStringLiteral("360"));
     QCOMPARE(r.grid().cell(SequenceGridModel::ColGreen, 37), QStringLiteral("72"));
     QCOMPARE(r.grid().cell(SequenceGridModel::ColClock, 37), QStringLiteral("0:03.600"));
-    QCOMPARE(r.form->sequenceTable().step(36).time, 360);
+    QCOMPARE(r.state->document.table().step(36).time, 360);
     QCOMPARE(r.spin("Count_CSpinEdit")->value(), 37);
     QVERIFY(r.prompts.errors.isEmpty());
 }
@@ -434,7 +434,7 @@ void TestSequenceFile::saveWritesTheGrid()
     r.find<QRadioButton>("RB_ATtiny45_S")->setChecked(true);
     r.spin("CSE_PlayMode")->setValue(3);
     r.spin("Speed_CSpinEdit")->setValue(100);
-    QCOMPARE(r.form->sequenceTable().step(1).time, 255);
+    QCOMPARE(r.state->document.table().step(1).time, 255);
     QList<Step> steps = startSteps();
     steps[1].ts = 300;
     steps[2].g = 0;
@@ -442,7 +442,7 @@ void TestSequenceFile::saveWritesTheGrid()
     steps[4].b = 0;
     QCOMPARE(r.save(), fileText("Modul=2\r\nCount=7\r\nSpeed=100\r\nTS_End=1530\r\nRepeat=3\r\n", steps));
     QVERIFY(r.prompts.errors.isEmpty());
-    QCOMPARE(r.form->sequenceTable().step(1).time, 255);   // no check ran
+    QCOMPARE(r.state->document.table().step(1).time, 255);   // no check ran
 }
 
 void TestSequenceFile::saveKeepsOtherSections()
@@ -503,7 +503,7 @@ void TestSequenceFile::loadFailure()
     QFETCH(QString, name);
     Rig r;
     QVERIFY(QDir(r.dir.path()).mkdir(QStringLiteral("sub")));
-    r.form->variants().select(ModuleVariant::ATtiny45);
+    r.state->document.setVariant(ModuleVariant::ATtiny45);
     const QStringList before = r.cells();
     const QString caption = r.form->windowTitle();
     const QString p = r.path(name);

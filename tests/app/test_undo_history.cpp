@@ -68,13 +68,13 @@ struct Run : Window {
     int between(int low, int high) { return low + below(high - low + 1); }
     int row() { return between(1, grid().visibleSteps()); }
 
-    State state()
+    State observe()
     {
         const RgbFileData data = files->collect();
         State s{writeRgbFile(QByteArray(), data), data.modul, data.count, data.speed, data.tsEnd, data.repeat,
                 find<QAbstractButton>("BB_SequenzPruefen")->text(), {}};
         for (int i = 0; i < StorageSteps; ++i) {
-            const SequenceStep step = form->sequenceTable().step(i);
+            const SequenceStep step = FormRig::state->document.table().step(i);
             s.table << step.time << step.red << step.green << step.blue;
         }
         return s;
@@ -194,14 +194,14 @@ void TestUndoHistory::undoAllAndRedoAll()
     QAction* undo = run.find<QAction>("Rueckgaengig1");
     QAction* redo = run.find<QAction>("Wiederherstellen1");
 
-    QList<State> points{run.state()};   // the states between the steps, oldest first
+    QList<State> points{run.observe()};   // the states between the steps, oldest first
     QList<int> kinds{-1};               // the kind of edit that led to each point
     int perKind[KindCount] = {};
     for (int i = 0; i < edits; ++i) {
         const Kind kind = Kind(run.below(KindCount));
-        const State before = run.state();
+        const State before = run.observe();
         run.edit(kind);
-        const State after = run.state();
+        const State after = run.observe();
         if (after == before)
             continue;
         ++perKind[kind];
@@ -223,12 +223,12 @@ void TestUndoHistory::undoAllAndRedoAll()
           seed, edits, qlonglong(points.size() - 1), perKind[Cell], perKind[TimeDialog], perKind[Rotation],
           perKind[Speed], perKind[Repeat], perKind[Variant], perKind[Paste], perKind[Cut], perKind[Insert],
           perKind[Delete], perKind[Colour], perKind[Check]);
-    const State end = run.state();
+    const State end = run.observe();
     QCOMPARE(end, points.last());
     for (int i = int(points.size()) - 2; i >= 0; --i) {
         QVERIFY(undo->isEnabled());
         undo->trigger();
-        const State now = run.state();
+        const State now = run.observe();
         QVERIFY2(now == points[i],
                  qPrintable(QStringLiteral("undo to point %1 (after a %2 edit): %3, expected %4; differing: %5")
                                 .arg(i)
@@ -237,14 +237,14 @@ void TestUndoHistory::undoAllAndRedoAll()
     }
     QVERIFY(!undo->isEnabled());
     QVERIFY(!run.form->isWindowModified());
-    QCOMPARE(run.form->editing().history().steps(), int(points.size() - 1));
+    QCOMPARE(run.find<SequenceHistory>("SequenceHistory")->steps(), int(points.size() - 1));
     for (int i = 1; i < points.size(); ++i) {
         QVERIFY(redo->isEnabled());
         redo->trigger();
-        QVERIFY2(run.state() == points[i], qPrintable(QStringLiteral("redo to point %1").arg(i)));
+        QVERIFY2(run.observe() == points[i], qPrintable(QStringLiteral("redo to point %1").arg(i)));
     }
     QVERIFY(!redo->isEnabled());
-    QCOMPARE(run.state(), end);
+    QCOMPARE(run.observe(), end);
 }
 
 TINTARO_REGISTER_TEST(TestUndoHistory);

@@ -84,9 +84,9 @@ struct Rig : FormRig {
         QCOMPARE(comboItems(followList()), e.followList);
         QCOMPARE(modes()->items(), e.modeList);
         QCOMPARE(comboItems(pins()), e.pinList);
-        QCOMPARE(form->maxSteps(), e.maxSteps);
+        QCOMPARE(state->document.maxSteps(), e.maxSteps);
         QCOMPARE(count()->maximum(), e.maxSteps);
-        QCOMPARE(form->gridModel().rowCount(), e.maxSteps + 1);
+        QCOMPARE(state->document.grid().rowCount(), e.maxSteps + 1);
         QCOMPARE(find<QTableView>("Sequenz_StringGrid")->model()->rowCount(), e.maxSteps + 1);
         QCOMPARE(tab("BB_Tab_Helligkeit")->isHidden(), !e.brightnessTab);
         for (int i = 0; i < 3; ++i)
@@ -173,7 +173,7 @@ void TestVariants::switchOrders()
     r.verifyProfile(from);
     r.click(to);
     r.verifyProfile(to);
-    QCOMPARE(r.form->variants().selectedVariant(), to);
+    QCOMPARE(r.state->document.variant(), to);
 }
 
 // Only the tails change: the entries both profiles have are the same objects before and after.
@@ -283,7 +283,7 @@ void TestVariants::countSurvivesVariantRoundTrip()
     Rig r({.transmitter = true});
     r.showWindow();
     for (int row = 1; row <= 37; ++row)
-        r.form->gridModel().setCell(SequenceGridModel::ColTicks, row, QString::number(10 * row));
+        r.state->document.grid().setCell(SequenceGridModel::ColTicks, row, QString::number(10 * row));
     r.find<TFlatButton>("BB_SequenzPruefen")->click();
     QCOMPARE(r.count()->value(), 37);
     QVERIFY(r.prompts.errors.isEmpty());
@@ -313,12 +313,12 @@ void TestVariants::countSurvivesVariantRoundTrip()
 void TestVariants::hiddenRowsKeepTheirTexts()
 {
     Rig r;
-    SequenceGridModel& grid = r.form->gridModel();
+    SequenceGridModel& grid = r.state->document.grid();
     grid.setCell(SequenceGridModel::ColTicks, 35, QStringLiteral("4000"));
     grid.setCell(SequenceGridModel::ColGreen, 37, QStringLiteral("99"));
-    r.form->variants().select(ModuleVariant::ATtiny45);
+    r.state->document.setVariant(ModuleVariant::ATtiny45);
     QCOMPARE(grid.rowCount(), 34);
-    r.form->variants().select(ModuleVariant::ATtiny85);
+    r.state->document.setVariant(ModuleVariant::ATtiny85);
     QCOMPARE(grid.rowCount(), 38);
     QCOMPARE(grid.data(grid.index(35, SequenceGridModel::ColTicks)).toString(), QStringLiteral("4000"));
     QCOMPARE(grid.data(grid.index(37, SequenceGridModel::ColGreen)).toString(), QStringLiteral("99"));
@@ -343,7 +343,7 @@ void TestVariants::clickingTheSelectedButtonChangesNothing()
     r.pins()->addItem(QStringLiteral("marker"));
     r.slotList()->addItem(QStringLiteral("marker"));
     r.count()->setMaximum(10);
-    QSignalSpy rows(&r.form->gridModel(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy rows(&r.state->document.grid(), &QAbstractItemModel::rowsRemoved);
 
     r.click(variant);
     QVERIFY(r.variantButton(variant)->isChecked());
@@ -353,7 +353,7 @@ void TestVariants::clickingTheSelectedButtonChangesNothing()
     QCOMPARE(rows.count(), 0);
 
     // Selecting it from code (as loading a file does) changes nothing either.
-    r.form->variants().select(variant);
+    r.state->document.setVariant(variant);
     QCOMPARE(r.pins()->itemText(r.pins()->count() - 1), QStringLiteral("marker"));
     QCOMPARE(r.count()->maximum(), 10);
 }
@@ -413,9 +413,9 @@ void TestVariants::selectionOfPinFunctions()
     QFETCH(ModuleVariant, to);
     QFETCH(int, expected);
     Rig r;
-    r.form->variants().select(from);
+    r.state->document.setVariant(from);
     r.pins()->setCurrentIndex(selected);
-    r.form->variants().select(to);
+    r.state->document.setVariant(to);
     QCOMPARE(r.pins()->currentIndex(), expected);
     QCOMPARE(r.pins()->currentText(), r.pins()->itemText(expected));
 }
@@ -428,7 +428,7 @@ void TestVariants::keptSelectionsStay()
     r.modes()->setItemIndex(0);
     QSignalSpy slotSpy(r.slotList(), &QComboBox::currentIndexChanged);
     QSignalSpy modeSpy(r.modes(), &TRadioGroup::itemIndexChanged);
-    r.form->variants().select(ModuleVariant::ATtiny45MS);
+    r.state->document.setVariant(ModuleVariant::ATtiny45MS);
     QCOMPARE(r.slotList()->currentIndex(), 2);
     QCOMPARE(r.followList()->currentIndex(), 1);
     QCOMPARE(r.modes()->ItemIndex(), 0);
@@ -440,14 +440,14 @@ void TestVariants::keptSelectionsStay()
 void TestVariants::switchLeavesSequenceAndHeaderAlone()
 {
     Rig r;
-    const SequenceTable before = r.form->sequenceTable();
+    const SequenceTable before = r.state->document.table();
     const int tsEnd = r.find<TCSpinEdit>("TSEnd_CSpinEdit")->value();
     const int count = r.count()->value();
     const QString caption = r.form->windowTitle();
-    r.form->variants().select(ModuleVariant::ATtiny45);
-    r.form->variants().select(ModuleVariant::ATtiny45MS);
+    r.state->document.setVariant(ModuleVariant::ATtiny45);
+    r.state->document.setVariant(ModuleVariant::ATtiny45MS);
     for (int i = 0; i < StorageSteps; ++i) {
-        const SequenceStep a = r.form->sequenceTable().step(i), b = before.step(i);
+        const SequenceStep a = r.state->document.table().step(i), b = before.step(i);
         QCOMPARE(a.time, b.time);
         QCOMPARE(a.red, b.red);
         QCOMPARE(a.green, b.green);

@@ -1,4 +1,5 @@
 #include "control/ConfigProcedurePanel.h"
+#include "control/ModuleSelection.h"
 #include "tests/support/FormRig.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
@@ -191,7 +192,7 @@ void TestConfigProcedures::addressMovesModuleSelection()
     rig.find<TFlatButton>("BB_Adr_Setzen")->click();
     QCOMPARE(rig.sent(), expected(0, {{true, 0, 4}}, 2));
     QCOMPARE(rig.find<TRadioGroup>("RG_Geraeteadresse")->ItemIndex(), 4);
-    QCOMPARE(rig.form->moduleIndex(), 4);
+    QCOMPARE(moduleIndexOf(*rig.find<TRadioGroup>("RG_Geraeteadresse")), 4);
     rig.forget();
 
     rig.find<TFlatButton>("BB_Adr_Speichern")->click();

@@ -42,7 +42,7 @@ struct PreviewRig : FormRig {
     QScrollBar& scroll(int channel) const { return *find<ChannelSliders>("SliderArea")->bar(channel); }
     QCheckBox& simulationBox() const { return *find<QCheckBox>("CB_Simulation"); }
     QTimer& timer() const { return *find<QTimer>("Timer2"); }
-    Playback& playback() const { return form->waveform().playback(); }
+    PlaybackModel& playback() const { return state->playback; }
 
     // Levels the three scroll bars stand for.
     QList<int> sliderLevels() const
@@ -53,7 +53,7 @@ struct PreviewRig : FormRig {
     // Types the steps into grid rows 1.. and runs the check as its button does.
     void setSequence(const QList<GridStep>& steps)
     {
-        SequenceGridModel& g = form->gridModel();
+        SequenceGridModel& g = state->document.grid();
         for (int i = 0; i < steps.size(); ++i) {
             const int row = i + 1;
             g.setCell(SequenceGridModel::ColTicks, row, QString::number(steps[i].ticks));

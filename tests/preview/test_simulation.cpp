@@ -52,17 +52,17 @@ void TestPlaybackSimulation::timerAsBuilt()
 void TestPlaybackSimulation::wrapsAfterTheEnd()
 {
     PreviewRig w(false);
-    QCOMPARE(w.playback().PlaybackEnd, 1530u);
+    QCOMPARE(w.playback().end(), 1530u);
     w.track().setValue(1529);
-    w.form->simulation().Timer2Timer();
+    w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QCOMPARE(w.track().value(), 1530);
-    QCOMPARE(w.playback().PlaybackPosition, 1530u);
-    w.form->simulation().Timer2Timer();
+    QCOMPARE(w.playback().position(), 1530u);
+    w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QCOMPARE(w.track().value(), 0);
-    QCOMPARE(w.playback().PlaybackPosition, 0u);
+    QCOMPARE(w.playback().position(), 0u);
     QCOMPARE(w.screen().ScreenCursor().PosMX(), 0);
     QCOMPARE(w.cursorEdit().text(), QStringLiteral("0"));
-    w.form->simulation().Timer2Timer();
+    w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QCOMPARE(w.track().value(), 1);
     QCOMPARE(w.screen().ScreenCursor().PosMX(), 1);
     QCOMPARE(w.cursorEdit().text(), QStringLiteral("1"));
@@ -72,13 +72,13 @@ void TestPlaybackSimulation::startsFromTheTrackBar()
 {
     PreviewRig w(false);
     w.track().setValue(500);
-    w.playback().PlaybackPosition = 17;   // whatever it was: the check box takes the track bar's
+    QCOMPARE(w.playback().position(), 500u);   // the track bar shows the playback position
     w.simulationBox().click();
     QVERIFY(w.timer().isActive());
-    QCOMPARE(w.playback().PlaybackPosition, 500u);
-    w.form->simulation().Timer2Timer();
+    QCOMPARE(w.playback().position(), 500u);
+    w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QCOMPARE(w.track().value(), 501);
-    QCOMPARE(w.playback().PlaybackPosition, 501u);
+    QCOMPARE(w.playback().position(), 501u);
     QCOMPARE(w.screen().ScreenCursor().PosMX(), 501);
     QCOMPARE(w.cursorEdit().text(), QStringLiteral("501"));
     // Between green (255) and cyan (510): blue has risen by 246.
@@ -90,15 +90,15 @@ void TestPlaybackSimulation::stoppingKeepsThePosition()
     PreviewRig w(false);
     w.simulationBox().setChecked(true);
     for (int i = 0; i < 3; ++i)
-        w.form->simulation().Timer2Timer();
+        w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     w.simulationBox().setChecked(false);
     QVERIFY(!w.timer().isActive());
-    QCOMPARE(w.playback().PlaybackPosition, 3u);
+    QCOMPARE(w.playback().position(), 3u);
     QCOMPARE(w.track().value(), 3);
     // Moving the track bar by hand sets where it goes on.
     w.track().setValue(40);
     w.simulationBox().setChecked(true);
-    w.form->simulation().Timer2Timer();
+    w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QCOMPARE(w.track().value(), 41);
 }
 
@@ -106,12 +106,12 @@ void TestPlaybackSimulation::endZeroStaysAtZero()
 {
     PreviewRig w(false);
     w.setSequence({{0, 9, 8, 7}, {65536, 0, 0, 0}});
-    QCOMPARE(w.playback().PlaybackEnd, 0u);
+    QCOMPARE(w.playback().end(), 0u);
     QCOMPARE(w.track().maximum(), 0);
     w.simulationBox().setChecked(true);
     for (int i = 0; i < 3; ++i) {
-        w.form->simulation().Timer2Timer();
-        QCOMPARE(w.playback().PlaybackPosition, 0u);
+        w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
+        QCOMPARE(w.playback().position(), 0u);
         QCOMPARE(w.track().value(), 0);
     }
 }
@@ -138,7 +138,7 @@ void TestPlaybackSimulation::othersStopIt()
     QFETCH(QString, button);
     PreviewRig w(false);
     w.simulationBox().setChecked(true);
-    w.form->simulation().Timer2Timer();
+    w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QVERIFY(w.timer().isActive());
     auto* b = w.form->findChild<TFlatButton*>(button);
     QVERIFY(b);
@@ -146,7 +146,7 @@ void TestPlaybackSimulation::othersStopIt()
     b->click();
     QVERIFY(!w.simulationBox().isChecked());
     QVERIFY(!w.timer().isActive());
-    QCOMPARE(w.playback().PlaybackPosition, 1u);
+    QCOMPARE(w.playback().position(), 1u);
 }
 
 void TestPlaybackSimulation::intervalFromCSpinEdit2Only()
@@ -184,17 +184,17 @@ void TestPlaybackSimulation::sendsOnlyChangedLevels()
     w.simulationBox().setChecked(true);
 
     // Tick 1 brings all three levels from 0 ("alle": addresses 28, 29, 30, toggles alternating).
-    w.form->simulation().Timer2Timer();
+    w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QCOMPARE(w.reports(), QList<SentFrame>({{false, 28, 10}, {true, 29, 20}, {false, 30, 30}}));
     w.hid.sent.clear();
     for (int tick = 2; tick <= 100; ++tick)
-        w.form->simulation().Timer2Timer();
+        w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QCOMPARE(w.track().value(), 100);
     QCOMPARE(w.reports(), QList<SentFrame>());
-    w.form->simulation().Timer2Timer();
+    w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QCOMPARE(w.reports(), QList<SentFrame>({{true, 28, 11}}));
     // The wrap to tick 0 brings red back.
-    w.form->simulation().Timer2Timer();
+    w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QCOMPARE(w.track().value(), 0);
     QCOMPARE(w.reports(), QList<SentFrame>({{true, 28, 11}, {false, 28, 10}}));
 }
@@ -204,12 +204,12 @@ void TestPlaybackSimulation::rebuildWhileRunningMovesToTheNewEnd()
     PreviewRig w(false);
     w.track().setValue(1500);
     w.simulationBox().setChecked(true);
-    w.form->gridModel().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
+    w.state->document.grid().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
     w.find<QPushButton>("BB_SequenzPruefen")->click();
-    QCOMPARE(w.playback().PlaybackEnd, 1400u);
-    QCOMPARE(w.playback().PlaybackPosition, 1400u);
+    QCOMPARE(w.playback().end(), 1400u);
+    QCOMPARE(w.playback().position(), 1400u);
     QVERIFY(w.timer().isActive());
-    w.form->simulation().Timer2Timer();
+    w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QCOMPARE(w.track().value(), 0);
 }
 
@@ -218,7 +218,7 @@ void TestPlaybackSimulation::rebuildWhileRunningMovesToTheNewEnd()
 void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
 {
     PreviewRig w;
-    FramePacer& pacer = *w.form->simulation().framePacer();
+    FramePacer& pacer = *w.find<PlaybackSimulation>(nullptr)->framePacer();
     pacer.setFrameInterval(60 * 60 * 1000); // the frame does not end by itself during the test
     w.track().setValue(100);
     QCoreApplication::processEvents();
@@ -228,7 +228,7 @@ void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
     QList<int> ticks;
     QList<QList<int>> levels;
     for (int n = 0; n < 8; ++n) {
-        w.form->simulation().Timer2Timer();
+        w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
         QCoreApplication::processEvents(); // the event loop between two timer events
         ticks << w.track().value();
         levels << w.sliderLevels();
@@ -252,7 +252,7 @@ void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
     screenPaints.paints = 0; // grab() paints too
 
     // Stopping gives a held paint at once.
-    w.form->simulation().Timer2Timer();
+    w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
     QCoreApplication::processEvents();
     QVERIFY(pacer.paintHeld());
     w.simulationBox().setChecked(true);
@@ -264,7 +264,7 @@ void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
 void TestPlaybackSimulation::ticksStartNoTimerOfTheirOwn()
 {
     PreviewRig w;
-    FramePacer& pacer = *w.form->simulation().framePacer();
+    FramePacer& pacer = *w.find<PlaybackSimulation>(nullptr)->framePacer();
     qint64 now = 1000;
     pacer.setClock([&now] { return now; });
     pacer.setFrameInterval(17);
@@ -272,7 +272,7 @@ void TestPlaybackSimulation::ticksStartNoTimerOfTheirOwn()
     PaintCounter screenPaints(w.screen());
     const auto tick = [&](qint64 at) {
         now = at;
-        w.form->simulation().Timer2Timer();
+        w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
         QCoreApplication::processEvents();
     };
 

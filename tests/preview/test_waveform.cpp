@@ -21,7 +21,7 @@ QList<int> levelsAt(const PreviewRig& w, int count, int tick)
 {
     QList<int> levels;
     for (ColourChannel c : {Red, Green, Blue})
-        levels << int(LevelAtTick(w.form->sequenceTable().curve(c), count, std::uint32_t(tick)) & 0xFF);
+        levels << int(LevelAtTick(w.state->document.table().curve(c), count, std::uint32_t(tick)) & 0xFF);
     return levels;
 }
 
@@ -33,7 +33,7 @@ int count(const PreviewRig& w)
 // Every entry of the bar and every sample of the traces against LevelAtTick of the table.
 void verifyAllSamples(const PreviewRig& w, int stepCount)
 {
-    const SequenceTable& table = w.form->sequenceTable();
+    const SequenceTable& table = w.state->document.table();
     TWaveScreen& s = w.screen();
     TRGB_LED_Balken& bar = w.bar();
     const TScreenWaveBuffer* traces[3] = {&s.WaveBufferA(), &s.WaveBufferB(), &s.WaveBufferC()};
@@ -68,7 +68,7 @@ void verifyOnTick(const PreviewRig& w, int tick)
     QCOMPARE(w.track().value(), tick);
     QCOMPARE(w.cursorEdit().text(), QString::number(tick));
     QCOMPARE(w.sliderLevels(), levelsAt(w, count(w), tick));
-    QCOMPARE(w.playback().PlaybackPosition, std::uint32_t(tick));
+    QCOMPARE(w.playback().position(), std::uint32_t(tick));
 }
 
 // Where the marker's centre is drawn for a tick on a trace: column by tick, row by level.
@@ -86,7 +86,7 @@ void clickCell(PreviewRig& w, int col, int row)
 {
     auto* view = w.form->findChild<SequenceGridView*>(QStringLiteral("Sequenz_StringGrid"));
     QVERIFY(view);
-    const QModelIndex index = w.form->gridModel().index(row, col);
+    const QModelIndex index = w.state->document.grid().index(row, col);
     view->scrollTo(index);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
@@ -130,8 +130,8 @@ void TestWaveformPreview::startUp()
     QCOMPARE(w.bar().View(), 1530);
     for (TScreenWaveBuffer* t : {&w.screen().WaveBufferA(), &w.screen().WaveBufferB(), &w.screen().WaveBufferC()})
         QCOMPARE(t->SamplePerDiv(), 153);
-    QCOMPARE(w.playback().PlaybackEnd, 1530u);
-    QCOMPARE(w.playback().PlaybackPosition, 0u);
+    QCOMPARE(w.playback().end(), 1530u);
+    QCOMPARE(w.playback().position(), 0u);
     QCOMPARE(count(w), 7);
     verifyAllSamples(w, 7);
     // After the last step its levels (yellow) hold to the end of the preview.
@@ -179,12 +179,12 @@ void TestWaveformPreview::samples()
     QFETCH(QList<int>, tail);
     PreviewRig w(false);
     QList<std::pair<int, int>> requests;
-    connect(&w.form->checker(), &SequenceChecker::previewRequested, [&](int c, int e) { requests << std::pair(c, e); });
+    connect(w.find<SequenceChecker>(nullptr), &SequenceChecker::previewRequested, [&](int c, int e) { requests << std::pair(c, e); });
     w.setSequence(steps);
     QCOMPARE(w.prompts.errors, QStringList());
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests[0].first, stepCount);
-    QCOMPARE(w.playback().PlaybackEnd, std::uint32_t(requests[0].second));
+    QCOMPARE(w.playback().end(), std::uint32_t(requests[0].second));
     QCOMPARE(traceHead(w.screen().WaveBufferA(), 5), redHead);
     QCOMPARE(traceHead(w.screen().WaveBufferB(), 5), greenHead);
     QCOMPARE(QList<int>({w.bar().GetBufferR(65535), w.bar().GetBufferG(65535), w.bar().GetBufferB(65535)}), tail);
@@ -196,8 +196,8 @@ void TestWaveformPreview::levelsKeptAsTheBarKeepsThem()
     // The check never lets a level above 255 through; a table that holds one anyway is shown
     // as the bar stores it, and the trace shows the same.
     PreviewRig w(false);
-    w.form->sequenceTable().setLevel(6, Red, 300);
-    w.form->waveform().RebuildPreview(7, 1530);
+    w.state->document.table().setLevel(6, Red, 300);
+    w.find<WaveformPreview>(nullptr)->RebuildPreview(7, 1530);
     QCOMPARE(w.bar().GetBufferR(1530), 44);
     QCOMPARE(w.screen().WaveBufferA().GetBuffer(1530), 44.0);
     QCOMPARE(w.screen().WaveBufferA().GetBuffer(65535), 44.0);
@@ -232,7 +232,7 @@ void TestWaveformPreview::zoom()
     for (TScreenWaveBuffer* t : {&w.screen().WaveBufferA(), &w.screen().WaveBufferB(), &w.screen().WaveBufferC()})
         QCOMPARE(t->SamplePerDiv(), applied);
     QCOMPARE(w.bar().View(), view);
-    QCOMPARE(w.playback().PlaybackEnd, std::uint32_t(tsEnd));
+    QCOMPARE(w.playback().end(), std::uint32_t(tsEnd));
 }
 
 void TestWaveformPreview::zoomBelowTenKeepsThePrevious()
@@ -265,7 +265,7 @@ void TestWaveformPreview::dragPastTheEndComesBack()
 {
     PreviewRig w;
     // TS_End 1521 at zoom 153: the screen shows ticks up to 1530.
-    w.form->gridModel().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1521"));
+    w.state->document.grid().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1521"));
     w.find<QPushButton>("BB_SequenzPruefen")->click();
     QCOMPARE(w.zoom().value(), 153);
     QCOMPARE(w.track().maximum(), 1521);
@@ -306,7 +306,7 @@ void TestWaveformPreview::moveWithoutButtonOnlyMovesTheLine()
     QCOMPARE(w.track().value(), 200);
     QCOMPARE(w.cursorEdit().text(), QStringLiteral("200"));
     QCOMPARE(w.sliderLevels(), levels);
-    QCOMPARE(w.playback().PlaybackPosition, 200u);
+    QCOMPARE(w.playback().position(), 200u);
     // The right button alone does not count either.
     w.moveMouse(w.columnOf(1200), Qt::RightButton);
     QCOMPARE(w.track().value(), 200);
@@ -318,10 +318,10 @@ void TestWaveformPreview::loweringTheEndMovesEverythingToIt()
     PreviewRig w(false);
     w.track().setValue(1500);
     verifyOnTick(w, 1500);
-    w.form->gridModel().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
+    w.state->document.grid().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
     w.find<QPushButton>("BB_SequenzPruefen")->click();
     QCOMPARE(w.track().maximum(), 1400);
-    QCOMPARE(w.playback().PlaybackEnd, 1400u);
+    QCOMPARE(w.playback().end(), 1400u);
     verifyOnTick(w, 1400);
     // The levels are those of the sequence just checked: yellow at its new end.
     QCOMPARE(w.sliderLevels(), QList<int>({255, 255, 0}));
@@ -350,7 +350,7 @@ void TestWaveformPreview::resizeWhileRedrawsAreHeldMeetsANewBackground()
     PreviewArea& area = *w.find<PreviewArea>("PreviewArea");
     area.resize(area.width() + 200, area.height());
     QCOMPARE(s.size(), before + QSize(200, 0)); // resized, not yet painted
-    w.form->gridModel().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
+    w.state->document.grid().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
     w.find<QPushButton>("BB_SequenzPruefen")->click();
     QVERIFY(framesSeen > 0); // a bar moved after the resized screen was painted
     QCOMPARE(mismatches, QList<QSize>());
@@ -363,7 +363,7 @@ void TestWaveformPreview::rebuildKeepsCursorMarkerAndTrace()
 {
     PreviewRig w(false);
     w.track().setValue(600);
-    w.form->waveform().ShowStepMarker(SequenceGridModel::ColGreen, 2);
+    w.find<WaveformPreview>(nullptr)->ShowStepMarker(SequenceGridModel::ColGreen, 2);
     w.find<QCheckBox>("CB_MarkerEnabled")->setChecked(true);
     w.find<QPushButton>("BB_SequenzPruefen")->click();
     const TScreenCursor& c = w.screen().ScreenCursor();
@@ -437,10 +437,10 @@ void TestWaveformPreview::cellPutsMarkerOnItsTrace()
 void TestWaveformPreview::unreadableTickCellPutsMarkerAtZero()
 {
     PreviewRig w(false);
-    w.form->waveform().ShowStepMarker(SequenceGridModel::ColBlue, 4);
+    w.find<WaveformPreview>(nullptr)->ShowStepMarker(SequenceGridModel::ColBlue, 4);
     QCOMPARE(w.screen().ScreenCursor().PosX(), 765);
-    w.form->gridModel().setCell(SequenceGridModel::ColTicks, 4, QStringLiteral("7x"));
-    w.form->waveform().ShowStepMarker(SequenceGridModel::ColBlue, 4);
+    w.state->document.grid().setCell(SequenceGridModel::ColTicks, 4, QStringLiteral("7x"));
+    w.find<WaveformPreview>(nullptr)->ShowStepMarker(SequenceGridModel::ColBlue, 4);
     QCOMPARE(w.screen().ScreenCursor().PosX(), 0);
     QCOMPARE(w.screen().ScreenCursor().WaveBufferNumber(), 3);
 }

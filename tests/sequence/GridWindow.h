@@ -37,7 +37,7 @@ struct Window : FormRig {
         QObject::connect(editor, &SequenceEditor::ShowStepMarker, [this](int col, int row) { markers << qMakePair(col, row); });
         show();
     }
-    SequenceGridModel& grid() { return form->gridModel(); }
+    SequenceGridModel& grid() { return state->document.grid(); }
     QString cell(int col, int row) { return grid().cell(col, row); }
     QStringList column(int col, int first, int last)
     {
@@ -76,10 +76,10 @@ struct Window : FormRig {
         view->scrollTo(grid().index(row, col));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(grid().index(row, col)).center());
     }
-    int stepTime(int step) { return form->sequenceTable().step(step).time; }
+    int stepTime(int step) { return state->document.table().step(step).time; }
     int level(int step, int col)
     {
-        const SequenceStep s = form->sequenceTable().step(step);
+        const SequenceStep s = state->document.table().step(step);
         return col == RedCol ? s.red : col == GreenCol ? s.green : s.blue;
     }
 };

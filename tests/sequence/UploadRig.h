@@ -2,6 +2,7 @@
 // The upload tests' shared set-up: the worked example in the whole window, the frames it
 // must send, and small readers of what the fake transmitter recorded.
 #include "sequence/SequenceEditor.h"
+#include "control/ModuleSelection.h"
 #include "tests/support/FormRig.h"
 #include "transmitter/HidDeviceController.h"
 #include "widgets/FlatButton.h"
@@ -26,19 +27,19 @@ inline const char* const CommitButtons[] = {"BB_SequenzSpeichern", "BB_SequenzAb
 // other steps at the end mark and dark; percentages 100, Repeat 0, "Sequenz 1", "keine".
 inline void workedExample(FormRig& w)
 {
-    SequenceTable& t = w.form->sequenceTable();
+    SequenceTable& t = w.state->document.table();
     t.setStep(0, {0, 255, 0, 0});
     for (int i = 1; i < 37; ++i)
         t.setStep(i, {65536, 0, 0, 0});
-    w.find<TCSpinEdit>("Count_CSpinEdit")->setValue(1);
+    w.state->document.setCount(1);
     w.find<TCSpinEdit>("Speed_CSpinEdit")->setValue(10);
-    w.find<TCSpinEdit>("TSEnd_CSpinEdit")->setValue(100);
+    w.state->document.setTsEnd(100);
     w.find<TCSpinEdit>("CSE_PlayMode")->setValue(0);
     for (const char* name : {"Red_Pro_CSpinEdit", "Green_Pro_CSpinEdit", "Blue_Pro_CSpinEdit"})
         w.find<TCSpinEdit>(name)->setValue(100);
     w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(0);
     w.find<QComboBox>("CB_SequenzFolgeProgNummer")->setCurrentIndex(0);
-    QCOMPARE(w.form->moduleIndex(), 7);
+    QCOMPARE(moduleIndexOf(*w.find<TRadioGroup>("RG_Geraeteadresse")), 7);
 }
 
 // Data frames on channel 0 of module 7 with alternating toggles, from position `first` on.

@@ -19,7 +19,7 @@ void setCells(FormRig& w, const QStringList& cells)
 {
     for (const QString& c : cells) {
         const QStringList p = c.split(QLatin1Char(','));
-        w.form->gridModel().setCell(p[0].toInt(), p[1].toInt(), p.value(2));
+        w.state->document.grid().setCell(p[0].toInt(), p[1].toInt(), p.value(2));
     }
 }
 
@@ -48,7 +48,7 @@ void TestCheckWindow::startUp()
     QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 1530);
     QCOMPARE(w.prompts.errors, QStringList());
     QCOMPARE(w.prompts.exceptions, QStringList());
-    const SequenceTable& t = w.form->sequenceTable();
+    const SequenceTable& t = w.state->document.table();
     QCOMPARE(t.step(6).time, 1530);
     QCOMPARE(t.step(7).time, 65536);
     for (int i = 8; i < 37; ++i)
@@ -61,14 +61,14 @@ void TestCheckWindow::startUp()
 void TestCheckWindow::buttonRunsTheCheck()
 {
     FormRig w({.transmitter = true});
-    QSignalSpy preview(&w.form->checker(), &SequenceChecker::previewRequested);
-    w.form->sequenceTable().setStep(3, {9, 9, 9, 9});  // the check rebuilds the table from the grid
+    QSignalSpy preview(w.find<SequenceChecker>(nullptr), &SequenceChecker::previewRequested);
+    w.state->document.table().setStep(3, {9, 9, 9, 9});  // the check rebuilds the table from the grid
     w.find<TFlatButton>("BB_SequenzPruefen")->setText(QStringLiteral("x"));
     click(w);
     QCOMPARE(w.find<TFlatButton>("BB_SequenzPruefen")->text(), durationCaption("0:15.300"));
     QCOMPARE(preview.count(), 1);
     QCOMPARE(preview.at(0), (QVariantList{7, 1530}));
-    const SequenceStep s = w.form->sequenceTable().step(3);
+    const SequenceStep s = w.state->document.table().step(3);
     QCOMPARE((QList<int>{s.time, s.red, s.green, s.blue}), (QList<int>{765, 0, 0, 255}));
 }
 
@@ -127,7 +127,7 @@ void TestCheckWindow::cases()
     QFETCH(int, previewCount);
 
     FormRig w({.transmitter = true});
-    QSignalSpy preview(&w.form->checker(), &SequenceChecker::previewRequested);
+    QSignalSpy preview(w.find<SequenceChecker>(nullptr), &SequenceChecker::previewRequested);
     setCells(w, edits);
     click(w);
 
@@ -135,10 +135,10 @@ void TestCheckWindow::cases()
     QCOMPARE(w.prompts.exceptions, QStringList());
     for (const QString& c : cells) {
         const QStringList p = c.split(QLatin1Char(','));
-        QCOMPARE(w.form->gridModel().cell(p[0].toInt(), p[1].toInt()), p[2]);
+        QCOMPARE(w.state->document.grid().cell(p[0].toInt(), p[1].toInt()), p[2]);
     }
     for (qsizetype i = 0; i + 2 < levels.size(); i += 3) {
-        const SequenceStep s = w.form->sequenceTable().step(levels[i]);
+        const SequenceStep s = w.state->document.table().step(levels[i]);
         const int level[] = {s.red, s.green, s.blue};
         QCOMPARE(level[levels[i + 1]], levels[i + 2]);
     }
@@ -156,17 +156,17 @@ void TestCheckWindow::levelReportedAgainAtEveryCheck()
     click(w);
     click(w);
     QCOMPARE(w.prompts.errors, (QStringList{rangeMessage(2, "Grün"), rangeMessage(2, "Grün")}));
-    QCOMPARE(w.form->gridModel().cell(4, 2), QStringLiteral("300"));
+    QCOMPARE(w.state->document.grid().cell(4, 2), QStringLiteral("300"));
     setCells(w, {"4,2,30"});
     click(w);
     QCOMPARE(w.prompts.errors.size(), 2);
-    QCOMPARE(w.form->sequenceTable().step(1).green, 30);
+    QCOMPARE(w.state->document.table().step(1).green, 30);
 }
 
 void TestCheckWindow::emptiedTickCell()
 {
     FormRig w({.transmitter = true});
-    QSignalSpy preview(&w.form->checker(), &SequenceChecker::previewRequested);
+    QSignalSpy preview(w.find<SequenceChecker>(nullptr), &SequenceChecker::previewRequested);
     setCells(w, {"3,2,7", "1,4,", "3,5,9"});
     click(w);
     QCOMPARE(w.prompts.exceptions, QStringList{QStringLiteral("'' ist kein gültiger Integerwert")});
@@ -176,14 +176,14 @@ void TestCheckWindow::emptiedTickCell()
     QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 1530);
     QCOMPARE(preview.count(), 0);
     // Rows above the bad one are stored, the rows from it on are not.
-    QCOMPARE(w.form->sequenceTable().step(1).red, 7);
-    QCOMPARE(w.form->sequenceTable().step(4).red, 255);
+    QCOMPARE(w.state->document.table().step(1).red, 7);
+    QCOMPARE(w.state->document.table().step(4).red, 255);
 
     setCells(w, {"1,4,765"});
     click(w);
     QCOMPARE(w.prompts.exceptions.size(), 1);
     QCOMPARE(w.find<TFlatButton>("BB_SequenzPruefen")->text(), durationCaption("0:15.300"));
-    QCOMPARE(w.form->sequenceTable().step(4).red, 9);
+    QCOMPARE(w.state->document.table().step(4).red, 9);
     QCOMPARE(preview.count(), 1);
 }
 

@@ -202,7 +202,7 @@ void TestGridEditor::everyKeystrokeIsStoredAndChecked()
     QCOMPARE(w.cell(GreenCol, 2), QStringLiteral("300"));
     QCOMPARE(w.prompts.errors,
              QStringList{QStringLiteral("Der Wert in Zeile: 2 / Spalte: Grün\nist außerhalb des Wertebereichs (0..255)")});
-    QCOMPARE(w.form->sequenceTable().step(1).green, 0);
+    QCOMPARE(w.state->document.table().step(1).green, 0);
 }
 
 void TestGridEditor::emptiedTickCellReportsTheConversionErrorAndTheNextDigitRepairs()
@@ -350,7 +350,7 @@ void TestGridEditor::pastedTextIsReadSoundly()
     QCOMPARE(w.cell(RedCol, 2), QStringLiteral("-7"));
     QVERIFY(w.prompts.errors.isEmpty());
     QVERIFY(w.prompts.exceptions.isEmpty());
-    QCOMPARE(w.form->sequenceTable().step(1).red, 0);
+    QCOMPARE(w.state->document.table().step(1).red, 0);
 }
 
 TINTARO_REGISTER_TEST(TestGridEditor);

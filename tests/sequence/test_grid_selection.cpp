@@ -274,7 +274,7 @@ void TestGridSelection::rotationWithTheEndMarkInRowOne()
         QTest::mouseClick(w.form->findChild<TFlatButton*>(QString::fromLatin1(name)), Qt::LeftButton);
     QCOMPARE(w.allCells(), before);
     QVERIFY(w.prompts.errors.isEmpty());
-    QCOMPARE(w.form->sequenceTable().step(0).time, 65536);
+    QCOMPARE(w.state->document.table().step(0).time, 65536);
 }
 
 TINTARO_REGISTER_TEST(TestGridSelection);

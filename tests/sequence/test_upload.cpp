@@ -125,9 +125,9 @@ void TestUpload::headerBytes()
     QFETCH(QList<int>, bytes);
     FormRig w({.transmitter = true});
     workedExample(w);
-    w.find<TCSpinEdit>("Count_CSpinEdit")->setValue(count);
+    w.state->document.setCount(count);
     w.find<TCSpinEdit>("Speed_CSpinEdit")->setValue(speed);
-    w.find<TCSpinEdit>("TSEnd_CSpinEdit")->setValue(tsEnd);
+    w.state->document.setTsEnd(tsEnd);
     upload(w);
     QList<SentFrame> frames;
     QVERIFY(repeatedFrames(w, frames, 2));
@@ -163,13 +163,13 @@ void TestUpload::stepBytes()
     const char* const names[] = {"Red_Pro_CSpinEdit", "Green_Pro_CSpinEdit", "Blue_Pro_CSpinEdit"};
     for (int c = 0; c < 3; ++c)
         w.find<TCSpinEdit>(names[c])->setValue(percent[c]);
-    w.form->sequenceTable().setStep(0, {step[0], step[1], step[2], step[3]});
+    w.state->document.table().setStep(0, {step[0], step[1], step[2], step[3]});
     upload(w);
     QList<SentFrame> frames;
     QVERIFY(repeatedFrames(w, frames, 2));
     QVERIFY(sameFrames(frames.mid(2 + 4, 5), dataFrames(bytes, 4)));
     // The table keeps the unscaled levels.
-    QCOMPARE(w.form->sequenceTable().step(0).red, step[1]);
+    QCOMPARE(w.state->document.table().step(0).red, step[1]);
 }
 
 void TestUpload::percentageChangedDuringUpload()
@@ -177,7 +177,7 @@ void TestUpload::percentageChangedDuringUpload()
     FormRig w({.transmitter = true});
     workedExample(w);
     for (int i = 0; i < 37; ++i)
-        w.form->sequenceTable().setStep(i, {i, 200, 100, 0});
+        w.state->document.table().setStep(i, {i, 200, 100, 0});
     // The third pump comes before step 2.
     w.onPump = [&](int n) {
         if (n == 3)
@@ -205,7 +205,7 @@ void TestUpload::thirtyThreeSteps()
 {
     FormRig w({.transmitter = true});
     workedExample(w);
-    w.form->gridModel().setVisibleSteps(33);
+    w.state->document.grid().setVisibleSteps(33);
     w.find<TCSpinEdit>("CSE_PlayMode")->setValue(3);
     w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(1);       // "Sequenz 2"
     w.find<QComboBox>("CB_SequenzFolgeProgNummer")->setCurrentIndex(1);  // "Feste Farbe"
@@ -296,11 +296,11 @@ void TestUpload::maxStepsReadOnce()
     QFETCH(int, frameCount);
     FormRig w({.transmitter = true});
     workedExample(w);
-    w.form->gridModel().setVisibleSteps(atStart);
+    w.state->document.grid().setVisibleSteps(atStart);
     // A variant switch (or a file that brings one) while the upload lets events through.
     w.onPump = [&](int n) {
         if (n == 2)
-            w.form->gridModel().setVisibleSteps(duringUpload);
+            w.state->document.grid().setVisibleSteps(duringUpload);
     };
     upload(w);
     QList<SentFrame> frames;

@@ -55,7 +55,7 @@ void TestUploadCompleteness::framesNeverSentAreReported()
     QFETCH(QString, status);
     FormRig w({.transmitter = transmitter});
     workedExample(w);
-    w.form->gridModel().setVisibleSteps(steps);
+    w.state->document.grid().setVisibleSteps(steps);
     const QString id = transmitter ? w.hid.enumerate().front().identity : QString();
     w.onPump = [&](int n) {
         if (n == failFrom)
@@ -87,16 +87,16 @@ void TestUploadCompleteness::transmitterAwayInTheMiddle()
     workedExample(w);
     QString id = w.hid.plugTransmitter();
     w.state->hidController->DeviceChangeNotification();
-    QVERIFY(w.form->transmitter().device());
+    QVERIFY(w.state->transmitter.device());
     w.onPump = [&](int n) {
         if (n == 3) {
             w.hid.unplug(id);
             w.state->hidController->DeviceChangeNotification();
-            QVERIFY(!w.form->transmitter().device());
+            QVERIFY(!w.state->transmitter.device());
         } else if (n == 6) {
             id = w.hid.plugTransmitter();
             w.state->hidController->DeviceChangeNotification();
-            QVERIFY(w.form->transmitter().device());
+            QVERIFY(w.state->transmitter.device());
         }
     };
     upload(w);

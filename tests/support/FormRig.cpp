@@ -33,7 +33,7 @@ void FormRig::attachTransmitter()
 {
     hid.plugTransmitter();
     device = std::make_unique<THidDevice>(hid, hid.enumerate().front());
-    form->transmitter().setDevice(device.get());
+    state->transmitter.setDevice(device.get());
 }
 
 void FormRig::show()
