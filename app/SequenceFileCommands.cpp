@@ -3,6 +3,7 @@
 #include "sequence/DecimalText.h"
 #include "sequence/Prompts.h"
 #include "sequence/SequenceDocument.h"
+#include "sequence/SequenceLoad.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -63,29 +64,39 @@ void SequenceFileCommands::loadFile(const QString& path)
     apply(*data);
 }
 
-void SequenceFileCommands::apply(const RgbFileData& data)
-{
-    // The variant comes first: its MaxSteps decides how many steps are read.
-    m_document.setVariant(moduleVariantFromFile(data.modul));
+// The load's receiver in the window: the sequence document, which the variant buttons, the
+// header fields and the grid show.
+class SequenceFileCommands::WindowTarget : public SequenceLoadTarget {
+public:
+    explicit WindowTarget(SequenceFileCommands& c) : m_c(c) {}
 
+    void selectVariant(ModuleVariant variant) override { m_c.m_document.setVariant(variant); }
     // Each value is held within its field's range; a changed Speed or repeat count runs the
     // tick-length handler, which keeps Speed even.
-    m_document.setCount(data.count);
-    m_document.setSpeed(data.speed);
-    m_document.setTsEnd(data.tsEnd);
-    m_document.setRepeat(data.repeat);
-
+    void setCount(int value) override { m_c.m_document.setCount(value); }
+    void setSpeed(int value) override { m_c.m_document.setSpeed(value); }
+    void setTsEnd(int value) override { m_c.m_document.setTsEnd(value); }
+    void setRepeat(int value) override { m_c.m_document.setRepeat(value); }
     // MaxSteps as the variant left it.
-    SequenceGridModel& grid = m_document.grid();
-    const int steps = m_document.maxSteps();
-    for (int i = 0; i < steps; ++i) {
-        const int row = i + 1;
+    int stepCount() const override { return m_c.m_document.maxSteps(); }
+    void setStep(int index, const RgbFileStep& step) override
+    {
+        SequenceGridModel& grid = m_c.m_document.grid();
+        const int row = index + 1;
         for (const StepColumn& c : StepColumns)
-            grid.setCell(c.column, row, QString::number(data.steps[i].*c.field));
+            grid.setCell(c.column, row, QString::number(step.*c.field));
         grid.setCell(SequenceGridModel::ColClock, row, QString());
     }
+    void stepsLoaded() override { emit m_c.stepsLoaded(); }
 
-    emit stepsLoaded();
+private:
+    SequenceFileCommands& m_c;
+};
+
+void SequenceFileCommands::apply(const RgbFileData& data)
+{
+    WindowTarget target(*this);
+    applySequenceFile(data, target);
 }
 
 RgbFileData SequenceFileCommands::collect() const

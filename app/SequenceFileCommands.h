@@ -45,6 +45,7 @@ signals:
     void saved();
 
 private:
+    class WindowTarget;
     void apply(const RgbFileData& data);
 
     SequenceDocument& m_document;

@@ -15,6 +15,7 @@
 #include "control/ModuleSelection.h"
 #include "control/ModeAndReset.h"
 #include "control/NormalPanel.h"
+#include "core/Version.h"
 #include "preview/PlaybackSimulation.h"
 #include "preview/PreviewArea.h"
 #include "preview/WaveformPreview.h"
@@ -41,7 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-const QString TForm1::ApplicationTitle = QStringLiteral("Tintaro V4.1");
+const QString TForm1::ApplicationTitle = QStringLiteral("Tintaro V" TINTARO_VERSION);
 const QString TForm1::TitleText = TForm1::ApplicationTitle + QStringLiteral("  (c) Tintaro-Entwicklerteam");
 
 namespace {

@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 
+#include "core/Version.h"
 #include "sequence/DecimalText.h"
 #include "sequence/HeaderValues.h"
 

@@ -4,10 +4,10 @@
 #include "cli/ToggleState.h"
 #include "core/Result.h"
 #include "protocol/ModeCommands.h"
-#include "protocol/UploadRun.h"
+#include "protocol/Upload.h"
 #include "sequence/HeaderValues.h"
 #include "sequence/LoadedSequence.h"
-#include "transmitter/Frames.h"
+#include "sequence/UploadSession.h"
 #include "transmitter/HidDeviceController.h"
 #include "transmitter/Transmitter.h"
 
@@ -26,8 +26,6 @@
 namespace cli {
 
 namespace {
-
-const QString ErrorPrefix = QStringLiteral("SET FEATURE ERROR: ");
 
 QString variantName(ModuleVariant v)
 {
@@ -107,14 +105,14 @@ public:
         m_transmitter.setRepeatDelayMs(o.delayMs);
         if (env.pause)
             m_transmitter.setPause(env.pause);
-        QObject::connect(&m_transmitter, &Transmitter::statusChanged, [this](const QString& text) {
-            if (text.startsWith(ErrorPrefix)) {
-                *m_env.err << text << '\n';
+        QObject::connect(&m_transmitter, &Transmitter::reported, [this](const SendOutcome& outcome) {
+            if (outcome.refused()) {
+                *m_env.err << statusText(outcome) << '\n';
                 m_failed = true;
                 // The run stops at the first refused report: later sends are skipped.
                 m_transmitter.setDevice(nullptr);
             } else if (m_echo) {
-                *m_env.out << text << '\n';
+                *m_env.out << statusText(outcome) << '\n';
             }
             m_env.out->flush();
             m_env.err->flush();
@@ -131,12 +129,12 @@ public:
     void sendPaced(int module, const ChannelFrame& f)
     {
         if (!m_failed)
-            m_transmitter.SendPaced16BitFrame(f.toggle, frames::channelAddress(module, f.channel), f.data);
+            m_transmitter.sendPaced(module, f);
     }
     void sendOnce(int module, const ChannelFrame& f)
     {
         if (!m_failed)
-            m_transmitter.Send16BitFrame(f.toggle, frames::channelAddress(module, f.channel), f.data);
+            m_transmitter.sendOnce(module, f);
     }
 
 private:
@@ -259,42 +257,49 @@ Result<LoadedSequence, int> loadSequence(const Options& o, const Environment& en
     return s;
 }
 
+// The upload's values: the loaded file's as the window would hold them after loading it,
+// the slot, follow-up and percentages from the options.
+class FileSource : public UploadSource {
+public:
+    FileSource(const LoadedSequence& s, const Options& o) : m_s(s), m_o(o) {}
+    int count() const override { return m_s.count; }
+    int speed() const override { return m_s.speed; }
+    int tsEnd() const override { return m_s.tsEnd; }
+    SequenceStep step(int index) const override { return m_s.table.step(index); }
+    protocol::Percentages percentages() const override { return m_o.percent; }
+    int repeat() const override { return m_s.repeat; }
+    int slotIndex() const override { return m_o.slot - 1; }
+    int followIndex() const override { return m_o.follow; }
+
+private:
+    const LoadedSequence& m_s;
+    const Options& m_o;
+};
+
 int upload(const Options& o, const Environment& env, Link& link, const LoadedSequence& s)
 {
     link.setEcho(false);
     const int total = protocol::uploadFrameCount(s.maxSteps);
     int sent = 0;
-    const auto progress = [&] {
+    UploadSession::Hooks hooks;
+    hooks.frameSent = [&](const PacedOutcome&, bool) {
+        ++sent;
         if (env.progress) {
             *env.err << QStringLiteral("\rÜbertragen: %1/%2").arg(sent).arg(total);
             env.err->flush();
         }
     };
-    protocol::UploadHeader header;
-    header.count = s.count;
-    header.speed = s.speed;
-    header.tsEnd = s.tsEnd;
-    header.repeat = s.repeat;
-    header.slotIndex = o.slot - 1;
-    header.followIndex = o.follow;
-    const auto checksum = protocol::runUpload(
-        s.maxSteps, header,
-        [&](int i) {
-            const SequenceStep step = s.table.step(i);
-            return protocol::UploadStep{step.time, step.red, step.green, step.blue};
-        },
-        o.percent,
-        [&](const ChannelFrame& f) {
-            link.sendPaced(o.moduleIndex, f);
-            ++sent;
-            progress();
-            return !link.failed();
-        });
+    const FileSource source(s, o);
+    // The first refused frame ends the run: the module holds an incomplete stream, and the
+    // exit code says so.
+    const UploadResult result =
+        UploadSession(link.transmitter(), source, RefusedFrames::Stop, std::move(hooks)).run(o.moduleIndex, s.maxSteps);
     if (env.progress)
         *env.err << '\n';
-    if (!checksum)
+    if (result.end != UploadResult::End::Completed)
         return ExitFailed;
-    *env.out << QString::asprintf("CRC=0x%02X", unsigned(*checksum)) << '\n';
+    const std::uint8_t checksum = result.checksum;
+    *env.out << QString::asprintf("CRC=0x%02X", unsigned(checksum)) << '\n';
     env.out->flush();
 
     switch (o.then) {

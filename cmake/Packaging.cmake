@@ -1,5 +1,5 @@
 # The Debian package: `cpack -G DEB` in the build tree packs whatever `cmake --install`
-# installs (both programs, the desktop files, the udev rule) into tintaro_4.1-1_amd64.deb.
+# installs (both programs, the desktop files, the udev rule) into tintaro_<version>-1_amd64.deb.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tintaro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -17,7 +17,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # tintaro_4.1-1_amd64.deb
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # tintaro_<version>-1_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

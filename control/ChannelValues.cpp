@@ -3,7 +3,6 @@
 #include "control/ChannelSliders.h"
 #include "control/ModuleSelection.h"
 #include "control/NormalPanel.h"
-#include "transmitter/Frames.h"
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
 #include "widgets/PaintPace.h"
@@ -55,8 +54,8 @@ void ChannelValues::channelChange(int channel)
     QLineEdit* field = m_c.normal->valueEdit(channel);
     field->setText(QString::number(channelValue(channel)));
     if (m_c.Senden_CheckBox->isChecked()) {
-        m_transmitter.Send16BitFrame(m_c.normal->E_Toggle_CheckBox->isChecked(),
-                                     frames::channelAddress(moduleIndexOf(*m_c.RG_Geraeteadresse), channel), sent);
+        m_transmitter.sendOnce(moduleIndexOf(*m_c.RG_Geraeteadresse),
+                               {m_c.normal->E_Toggle_CheckBox->isChecked(), channel, sent});
         invertToggle();
     }
     // A drag sends one blocking frame per step; the field must keep up on screen. During a
@@ -70,16 +69,15 @@ void ChannelValues::BB_RC5_extendedClick()
     const bool toggle = m_c.normal->E_Toggle_CheckBox->isChecked();
     const int module = moduleIndexOf(*m_c.RG_Geraeteadresse);
     for (int channel = 0; channel < 3; ++channel)
-        m_transmitter.Send16BitFrame(toggle, frames::channelAddress(module, channel), sentValue(channel));
+        m_transmitter.sendOnce(module, {toggle, channel, sentValue(channel)});
     invertToggle();
 }
 
 void ChannelValues::BT_RC5_16B_sendenClick()
 {
-    m_transmitter.Send16BitFrame(
-        m_c.normal->E_Toggle_CheckBox->isChecked(),
-        frames::channelAddress(moduleIndexOf(*m_c.RG_Geraeteadresse), m_c.normal->E_ADR_CSpinEdit->value()),
-        m_c.normal->E_DAT_CSpinEdit->value());
+    m_transmitter.sendOnce(moduleIndexOf(*m_c.RG_Geraeteadresse),
+                           {m_c.normal->E_Toggle_CheckBox->isChecked(), m_c.normal->E_ADR_CSpinEdit->value(),
+                            m_c.normal->E_DAT_CSpinEdit->value()});
     invertToggle();
 }
 

@@ -2,7 +2,6 @@
 
 #include "control/ConfigProcedurePanel.h"
 #include "control/ModuleSelection.h"
-#include "transmitter/Frames.h"
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
@@ -88,5 +87,5 @@ void ConfigProcedure::click(ProcedureButton which)
 void ConfigProcedure::send(ProcedureButton which, int module, int value)
 {
     for (const ChannelFrame& f : protocol::procedureFrames(m_commands, which, value))
-        m_transmitter.SendPaced16BitFrame(f.toggle, frames::channelAddress(module, f.channel), f.data);
+        m_transmitter.sendPaced(module, f);
 }

@@ -4,7 +4,6 @@
 #include "control/ModuleSelection.h"
 #include "control/NormalPanel.h"
 #include "protocol/ModeCommands.h"
-#include "transmitter/Frames.h"
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
@@ -47,5 +46,5 @@ void ModeAndReset::BB_ResetClick()
 {
     const int module = moduleIndexOf(m_modules);
     for (const ChannelFrame& f : protocol::resetFrames())
-        m_transmitter.SendPaced16BitFrame(f.toggle, frames::channelAddress(module, f.channel), f.data);
+        m_transmitter.sendPaced(module, f);
 }

@@ -28,7 +28,7 @@ std::array<std::uint8_t, 4> headerBytes(int count, int speed, int tsEnd)
             std::uint8_t(tsEnd >> 8)};
 }
 
-std::array<std::uint8_t, 5> stepBytes(const UploadStep& step, const Percentages& percent)
+std::array<std::uint8_t, 5> stepBytes(const SequenceStep& step, const Percentages& percent)
 {
     return {std::uint8_t(step.time), std::uint8_t(step.time >> 8), scaledLevel(step.red, percent.red),
             scaledLevel(step.green, percent.green), scaledLevel(step.blue, percent.blue)};
@@ -111,7 +111,7 @@ std::array<ChannelFrame, 4> UploadEncoder::header(int count, int speed, int tsEn
     return frames(headerBytes(count, speed, tsEnd));
 }
 
-std::array<ChannelFrame, 5> UploadEncoder::step(const UploadStep& s, const Percentages& percent)
+std::array<ChannelFrame, 5> UploadEncoder::step(const SequenceStep& s, const Percentages& percent)
 {
     return frames(stepBytes(s, percent));
 }

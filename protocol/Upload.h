@@ -2,6 +2,7 @@
 // UploadEncoder and the byte rules of the sequence upload.
 
 #include "protocol/Protocol.h"
+#include "protocol/SequenceStep.h"
 
 #include <array>
 #include <cstdint>
@@ -14,15 +15,6 @@ namespace protocol {
 
 // Speed (tick length in ms) halved and rounded up: trunc(Speed * 0.5 + 0.5).
 int speedCode(int speed);
-
-// One step as the upload reads it from the table: time in ticks (65536 is the end mark)
-// and the unscaled levels.
-struct UploadStep {
-    std::int32_t time = 0;
-    std::int32_t red = 0;
-    std::int32_t green = 0;
-    std::int32_t blue = 0;
-};
 
 // The per-colour scale in percent (0..100), read anew for every step.
 struct Percentages {
@@ -40,7 +32,7 @@ std::uint8_t slotByte(int slotIndex, int followIndex);
 // count (low 8 bits), speed code, TS_End low and high byte.
 std::array<std::uint8_t, 4> headerBytes(int count, int speed, int tsEnd);
 // time bits 0..7 and 8..15 (the end mark goes out as 0, 0), then the three scaled levels.
-std::array<std::uint8_t, 5> stepBytes(const UploadStep& step, const Percentages& percent);
+std::array<std::uint8_t, 5> stepBytes(const SequenceStep& step, const Percentages& percent);
 // Repeat (low 8 bits) and the slot byte.
 std::array<std::uint8_t, 2> trailerBytes(int repeat, int slotIndex, int followIndex);
 
@@ -71,7 +63,7 @@ public:
     explicit UploadEncoder(int maxSteps);
 
     std::array<ChannelFrame, 4> header(int count, int speed, int tsEnd);
-    std::array<ChannelFrame, 5> step(const UploadStep& step, const Percentages& percent);
+    std::array<ChannelFrame, 5> step(const SequenceStep& step, const Percentages& percent);
     std::array<ChannelFrame, 2> trailer(int repeat, int slotIndex, int followIndex);
 
     // The frame that closes the upload, carrying the sum of all bytes so far.

@@ -1,6 +1,7 @@
 #include "sequence/LoadedSequence.h"
 
 #include "sequence/HeaderValues.h"
+#include "sequence/SequenceLoad.h"
 
 #include <array>
 
@@ -28,27 +29,56 @@ private:
     std::array<std::array<QString, SequenceColumn::Blue + 1>, StorageSteps + 1> m_cells;
 };
 
+// The load's receiver without a window: the header values held as the fields hold them, the
+// steps as texts for the check, which then derives Count and TS_End.
+class LoadInto : public SequenceLoadTarget {
+public:
+    LoadInto(LoadedSequence& s, CheckReporter& reporter) : m_s(s), m_reporter(reporter) {}
+
+    void selectVariant(ModuleVariant variant) override
+    {
+        m_s.variant = variant;
+        m_s.maxSteps = variantMaxSteps(variant);
+    }
+    void setCount(int value) override { m_s.count = clampFieldValue(value, HeaderRange::CountMin, m_s.maxSteps); }
+    void setSpeed(int value) override { m_s.speed = heldSpeed(value); }
+    void setTsEnd(int value) override
+    {
+        m_s.tsEnd = clampFieldValue(value, HeaderRange::TsEndMin, HeaderRange::TsEndMax);
+    }
+    void setRepeat(int value) override
+    {
+        m_s.repeat = clampFieldValue(value, HeaderRange::RepeatMin, HeaderRange::RepeatMax);
+    }
+    int stepCount() const override { return m_s.maxSteps; }
+    void setStep(int index, const RgbFileStep& step) override
+    {
+        const int row = index + 1;
+        m_grid.setCellText(row, SequenceColumn::Ticks, QString::number(step.ts));
+        m_grid.setCellText(row, SequenceColumn::Red, QString::number(step.r));
+        m_grid.setCellText(row, SequenceColumn::Green, QString::number(step.g));
+        m_grid.setCellText(row, SequenceColumn::Blue, QString::number(step.b));
+    }
+    void stepsLoaded() override
+    {
+        m_s.check = runSequenceCheck(m_grid, m_reporter, m_s.table, m_s.maxSteps, m_s.speed);
+        // The file's Count and TS_End are replaced by what the check derives.
+        m_s.count = clampFieldValue(m_s.check.count, HeaderRange::CountMin, m_s.maxSteps);
+        m_s.tsEnd = clampFieldValue(m_s.check.tsEnd, HeaderRange::TsEndMin, HeaderRange::TsEndMax);
+    }
+
+private:
+    LoadedSequence& m_s;
+    CheckReporter& m_reporter;
+    TextGrid m_grid;
+};
+
 } // namespace
 
 LoadedSequence acceptSequenceFile(const RgbFileData& data, CheckReporter& reporter)
 {
     LoadedSequence s;
-    s.variant = moduleVariantFromFile(data.modul);
-    s.maxSteps = variantMaxSteps(s.variant);
-    s.speed = heldSpeed(data.speed);
-    s.repeat = clampFieldValue(data.repeat, HeaderRange::RepeatMin, HeaderRange::RepeatMax);
-
-    TextGrid grid;
-    for (int i = 0; i < s.maxSteps; ++i) {
-        const RgbFileStep& step = data.steps[std::size_t(i)];
-        grid.setCellText(i + 1, SequenceColumn::Ticks, QString::number(step.ts));
-        grid.setCellText(i + 1, SequenceColumn::Red, QString::number(step.r));
-        grid.setCellText(i + 1, SequenceColumn::Green, QString::number(step.g));
-        grid.setCellText(i + 1, SequenceColumn::Blue, QString::number(step.b));
-    }
-    s.check = runSequenceCheck(grid, reporter, s.table, s.maxSteps, s.speed);
-    // The file's Count and TS_End are replaced by what the check derives.
-    s.count = clampFieldValue(s.check.count, HeaderRange::CountMin, s.maxSteps);
-    s.tsEnd = clampFieldValue(s.check.tsEnd, HeaderRange::TsEndMin, HeaderRange::TsEndMax);
+    LoadInto target(s, reporter);
+    applySequenceFile(data, target);
     return s;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/SequenceStep.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -24,12 +26,6 @@ struct ChannelCurve {
     bool operator==(const ChannelCurve&) const = default;
 };
 
-struct SequenceStep {
-    std::int32_t time = 0;
-    std::int32_t red = 0;
-    std::int32_t green = 0;
-    std::int32_t blue = 0;
-};
 
 enum ColourChannel { Red = 0, Green = 1, Blue = 2 };
 

@@ -1,14 +1,14 @@
 #include "sequence/SequenceUploader.h"
 
 #include "protocol/Upload.h"
+#include "sequence/DocumentUploadSource.h"
 #include "sequence/SequenceDocument.h"
 #include "sequence/SequencePanel.h"
-#include "transmitter/Frames.h"
+#include "sequence/UploadSession.h"
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QEvent>
 #include <QPointer>
 #include <QProgressBar>
@@ -19,12 +19,6 @@ namespace {
 QString idleCaption()
 {
     return QStringLiteral("Übertragen");
-}
-
-// The selected entry's index; a list left without a selection sends entry 0.
-int sentIndex(int selected)
-{
-    return std::max(0, selected);
 }
 } // namespace
 
@@ -48,18 +42,6 @@ bool SequenceUploader::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window && event->type() == QEvent::Close && m_busy)
         m_closing = true;
     return QObject::eventFilter(watched, event);
-}
-
-bool SequenceUploader::send(int module, const ChannelFrame& frame)
-{
-    return m_transmitter.SendPaced16BitFrame(frame.toggle, frames::channelAddress(module, frame.channel), frame.data);
-}
-
-template <typename Frames>
-void SequenceUploader::sendAll(int module, const Frames& frames)
-{
-    for (const ChannelFrame& f : frames)
-        send(module, f);
 }
 
 void SequenceUploader::advanceProgress()
@@ -92,11 +74,6 @@ void SequenceUploader::BB_SequenzSendenClick()
     // copy of the function, and touch nothing of this object once it is gone.
     const std::function<void()> pump = m_services.processEvents;
     const QPointer<SequenceUploader> alive(this);
-    const auto letEventsThrough = [&] {
-        if (pump)
-            pump();
-        return alive && !m_closing;
-    };
     m_busy = true;
     m_closing = false;
 
@@ -107,57 +84,37 @@ void SequenceUploader::BB_SequenzSendenClick()
     p->ProgressBar1->setValue(0);
     advanceProgress();
 
-    // Frames of the stream that reached the transmitter in none of their sendings (refused,
-    // or skipped while there was no transmitter): the module then holds an incomplete stream.
-    int notSent = 0;
-    const auto sendCounted = [&](const ChannelFrame& f) {
-        if (!send(module, f))
-            ++notSent;
-    };
-    for (const ChannelFrame& f : protocol::openingFrames()) {
-        sendCounted(f);
-        advanceProgress();
-    }
-
-    protocol::UploadEncoder encoder(steps);
-    const auto sendData = [&](const auto& frames) {
-        for (const ChannelFrame& f : frames) {
-            sendCounted(f);
+    UploadSession::Hooks hooks;
+    // The bar advances for the opening and the data frames, not for the checksum frame.
+    hooks.frameSent = [this](const PacedOutcome&, bool closing) {
+        if (!closing)
             advanceProgress();
-        }
     };
-    sendData(encoder.header(m_document.count(), m_document.speed(), m_document.tsEnd()));
-    for (int i = 0; i < steps; ++i) {
-        if (!letEventsThrough()) {
-            if (alive)
-                abandonTransfer();
-            return;
-        }
-        const SequenceStep s = m_document.table().step(i);
-        // The percentages are read anew for every step: a change during the upload applies
-        // to the steps not yet sent.
-        const protocol::Percentages percent{m_document.percent(0), m_document.percent(1), m_document.percent(2)};
-        sendData(encoder.step({s.time, s.red, s.green, s.blue}, percent));
-    }
-    if (!letEventsThrough()) {
+    hooks.betweenSteps = [&] {
+        if (pump)
+            pump();
+        return alive && !m_closing;
+    };
+    const DocumentUploadSource source(m_document);
+    // A refused frame (or one skipped while there was no transmitter) is counted, and the
+    // stream goes on: the module then holds an incomplete stream, which the status says.
+    const UploadResult result =
+        UploadSession(m_transmitter, source, RefusedFrames::CountAndGoOn, std::move(hooks)).run(module, steps);
+    if (result.end != UploadResult::End::Completed) {
         if (alive)
             abandonTransfer();
         return;
     }
-    sendData(encoder.trailer(m_document.repeat(), sentIndex(m_document.slotIndex()),
-                             sentIndex(m_document.followIndex())));
-    sendCounted(encoder.checksumFrame());
 
-    p->BB_SequenzSenden->setText(QString::fromStdString(protocol::checksumCaption(encoder.checksum())));
+    p->BB_SequenzSenden->setText(QString::fromStdString(protocol::checksumCaption(result.checksum)));
     p->BB_SequenzSenden->repaint();
     p->ProgressBar1->setValue(0);
     p->ProgressBar1->repaint();
     setCommitButtonsEnabled(true);
     m_busy = false;
     // The checksum caption alone would pass for success.
-    if (notSent > 0)
-        m_transmitter.reportStatus(
-            QString::fromStdString(protocol::incompleteUploadText(notSent, protocol::uploadFrameCount(steps))));
+    if (result.notSent > 0)
+        m_transmitter.reportStatus(QString::fromStdString(protocol::incompleteUploadText(result.notSent, result.frames)));
 }
 
 void SequenceUploader::abandonTransfer()
@@ -176,7 +133,8 @@ void SequenceUploader::commit(const Frames& frames)
 {
     const int module = m_services.moduleIndex();
     setCommitButtonsEnabled(false);
-    sendAll(module, frames);
+    for (const ChannelFrame& f : frames)
+        m_transmitter.sendPaced(module, f);
     m_controls.panel->BB_SequenzSenden->setEnabled(true);
 }
 

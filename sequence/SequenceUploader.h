@@ -12,9 +12,10 @@ class SequencePanel;
 class Transmitter;
 
 // The upload of the sequence panel (step 2, "Übertragen") and its three commit buttons
-// (step 3, "Abspielen", "Speichern", "Abbruch"). The upload sends the document's table and
-// header values byte by byte, each read when its byte goes out, and lets pending events through once per step, so the
-// window stays operable while it runs; it connects the four buttons itself.
+// (step 3, "Abspielen", "Speichern", "Abbruch"): the progress bar, the captions and the
+// buttons around an UploadSession, which sends the sequence document's table and header
+// values byte by byte, each read when its byte is due. The session lets pending events through once per step, so the window stays
+// operable while it runs; the uploader connects the four buttons itself.
 class SequenceUploader : public QObject {
     Q_OBJECT
 public:
@@ -43,10 +44,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <typename Frames>
-    void sendAll(int module, const Frames& frames);
-    // Sends one frame paced; false when none of its sendings reached the transmitter.
-    bool send(int module, const ChannelFrame& frame);
     void advanceProgress();
     // Sends a commit button's frames with the step-3 buttons disabled, then returns to Ready.
     template <typename Frames>

@@ -14,42 +14,61 @@ Transmitter::Transmitter(QObject* parent)
 {
 }
 
-bool Transmitter::SendStandardFrame(bool toggle, int address, int command)
+SendOutcome Transmitter::SendStandardFrame(bool toggle, int address, int command)
 {
     return send(frames::standardFrame(toggle, address, command));
 }
 
-bool Transmitter::Send16BitFrame(bool toggle, int address, int data)
+SendOutcome Transmitter::Send16BitFrame(bool toggle, int address, int data)
 {
     return send(frames::extendedFrame(toggle, address, data));
 }
 
-bool Transmitter::SendPaced16BitFrame(bool toggle, int address, int data)
+PacedOutcome Transmitter::SendPaced16BitFrame(bool toggle, int address, int data)
 {
-    bool reached = false;
+    PacedOutcome paced;
     for (int i = 0; i < m_repeatCount; ++i) {
-        if (Send16BitFrame(toggle, address, data))
-            reached = true;
+        const SendOutcome one = Send16BitFrame(toggle, address, data);
+        if (one.sent()) {
+            ++paced.sent;
+        } else if (one.refused()) {
+            ++paced.refused;
+            paced.error = one.error;
+        }
         m_pause(m_repeatDelayMs);
     }
-    return reached;
+    return paced;
 }
 
-bool Transmitter::send(const frames::FrameBytes& frame)
+SendOutcome Transmitter::sendOnce(int moduleIndex, const ChannelFrame& frame)
 {
+    return Send16BitFrame(frame.toggle, frames::channelAddress(moduleIndex, frame.channel), frame.data);
+}
+
+PacedOutcome Transmitter::sendPaced(int moduleIndex, const ChannelFrame& frame)
+{
+    return SendPaced16BitFrame(frame.toggle, frames::channelAddress(moduleIndex, frame.channel), frame.data);
+}
+
+SendOutcome Transmitter::send(const frames::FrameBytes& frame)
+{
+    SendOutcome outcome;
+    outcome.frame = frame;
     if (!m_device)
-        return false;
+        return outcome;
     const frames::Report report = frames::report(frame);
     const int length = m_device->GetCaps().FeatureReportByteLength;
     if (length > frames::ReportBufferSize) {
         // A declared length beyond our buffer would make the device read past it.
-        emit statusChanged(frames::featureErrorText(EMSGSIZE));
-        return false;
+        outcome.status = SendOutcome::Status::Refused;
+        outcome.error = EMSGSIZE;
+    } else if (m_device->SetFeature(report.data(), length)) {
+        outcome.status = SendOutcome::Status::Sent;
+    } else {
+        outcome.status = SendOutcome::Status::Refused;
+        outcome.error = m_device->lastError();
     }
-    if (m_device->SetFeature(report.data(), length)) {
-        emit statusChanged(frames::echoText(report));
-        return true;
-    }
-    emit statusChanged(frames::featureErrorText(m_device->lastError()));
-    return false;
+    emit statusChanged(statusText(outcome));
+    emit reported(outcome);
+    return outcome;
 }

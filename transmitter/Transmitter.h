@@ -1,6 +1,8 @@
 #pragma once
 
+#include "protocol/Protocol.h"
 #include "transmitter/Frames.h"
+#include "transmitter/SendOutcome.h"
 
 #include <QObject>
 
@@ -38,13 +40,16 @@ public:
     // The blocking pause between paced frames; tests replace it.
     void setPause(PauseFunction pause) { m_pause = std::move(pause); }
 
-    // Each send returns whether the transmitter took the report: false when it refused it
-    // or when there is no transmitter (the send is skipped then).
-    bool SendStandardFrame(bool toggle, int address, int command);
-    bool Send16BitFrame(bool toggle, int address, int data);
+    // Each send returns its outcome: sent, skipped for want of a transmitter, or refused.
+    SendOutcome SendStandardFrame(bool toggle, int address, int command);
+    SendOutcome Send16BitFrame(bool toggle, int address, int data);
     // RepeatCount sendings of the same frame, each followed by a pause of RepeatDelayMs.
-    // True when at least one of the sendings reached the transmitter.
-    bool SendPaced16BitFrame(bool toggle, int address, int data);
+    PacedOutcome SendPaced16BitFrame(bool toggle, int address, int data);
+
+    // A frame of the module command set to its channel of module `moduleIndex`
+    // (ChannelAddress = ModuleIndex * 4 + channel): once, or paced.
+    SendOutcome sendOnce(int moduleIndex, const ChannelFrame& frame);
+    PacedOutcome sendPaced(int moduleIndex, const ChannelFrame& frame);
 
     // Shows a text in the status field, where the outcome of the sends goes.
     void reportStatus(const QString& text) { emit statusChanged(text); }
@@ -52,9 +57,12 @@ public:
 signals:
     // The outcome of a send for the status field; receivers repaint it at once.
     void statusChanged(const QString& text);
+    // The outcome of every report handed to the transmitter (sent or refused); a send
+    // skipped for want of a transmitter reports nothing.
+    void reported(const SendOutcome& outcome);
 
 private:
-    bool send(const frames::FrameBytes& frame);
+    SendOutcome send(const frames::FrameBytes& frame);
 
     THidDevice* m_device = nullptr;
     int m_repeatCount = RepeatCountStart;

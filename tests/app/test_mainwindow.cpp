@@ -1,6 +1,7 @@
 #include "app/StartupGuard.h"
 #include "app/TForm1.h"
 #include "control/ModuleSelection.h"
+#include "sequence/SequenceDocument.h"
 #include "tests/support/FormRig.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
@@ -48,6 +49,7 @@ private slots:
     void sendRc5InvertsToggleWithoutTransmitter();
     void startupErrorsAreShown_data();
     void startupErrorsAreShown();
+    void fieldsShowTheSequenceDocument();
 };
 
 void TestMainWindow::startState()
@@ -400,4 +402,58 @@ void TestMainWindow::startupErrorsAreShown()
 }
 
 TINTARO_REGISTER_TEST(TestMainWindow);
+
+// The sequence fields, lists, variant buttons and the check button's caption are views of the
+// sequence document: what the document holds shows in them, and what the user enters in
+// them goes into the document.
+void TestMainWindow::fieldsShowTheSequenceDocument()
+{
+    FormRig w;
+    SequenceDocument& doc = w.state->document;
+    QCOMPARE(doc.count(), 7);
+    QCOMPARE(doc.tsEnd(), 1530);
+    QCOMPARE(w.find<QAbstractButton>("BB_SequenzPruefen")->text(), doc.checkCaption());
+
+    // Document to fields.
+    doc.setSpeed(11);   // the tick-length handler keeps Speed even
+    QCOMPARE(doc.speed(), 12);
+    QCOMPARE(w.find<TCSpinEdit>("Speed_CSpinEdit")->value(), 12);
+    QCOMPARE(w.find<QLabel>("LB_Intervall_real")->text(), QStringLiteral("12.000ms"));
+    doc.setRepeat(9);
+    QCOMPARE(w.find<TCSpinEdit>("CSE_PlayMode")->value(), 9);
+    doc.setPercent(1, 40);
+    QCOMPARE(w.find<TCSpinEdit>("Green_Pro_CSpinEdit")->value(), 40);
+    doc.setCount(5);
+    doc.setTsEnd(700);
+    QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->value(), 5);
+    QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 700);
+    doc.setFollowIndex(3);
+    QCOMPARE(w.find<QComboBox>("CB_SequenzFolgeProgNummer")->currentIndex(), 3);
+    doc.setVariant(ModuleVariant::ATtiny45MS);
+    QVERIFY(w.find<QRadioButton>("RB_ATtiny45_S")->isChecked());
+    QCOMPARE(w.find<QComboBox>("CB_SequenzProgNummer")->count(), 5);
+    QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->maximum(), 33);
+    doc.setCheckCaption(QStringLiteral("x"));
+    QCOMPARE(w.find<QAbstractButton>("BB_SequenzPruefen")->text(), QStringLiteral("x"));
+
+    // Fields to document.
+    QTest::mouseClick(w.find<QRadioButton>("RB_ATtiny85"), Qt::LeftButton);
+    QCOMPARE(doc.variant(), ModuleVariant::ATtiny85);
+    QCOMPARE(doc.maxSteps(), 37);
+    w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(6);
+    QCOMPARE(doc.slotIndex(), 6);
+    w.find<QComboBox>("CB_SequenzFolgeProgNummer")->setCurrentIndex(10);
+    QCOMPARE(doc.followIndex(), 10);
+    auto* red = w.find<TCSpinEdit>("Red_Pro_CSpinEdit");
+    red->selectAll();
+    QTest::keyClicks(red, QStringLiteral("7"));
+    QCOMPARE(doc.percent(0), 7);
+    auto* repeat = w.find<TCSpinEdit>("CSE_PlayMode");
+    repeat->selectAll();
+    QTest::keyClicks(repeat, QStringLiteral("300"));
+    // The field keeps what the user typed; the document holds the clamped value.
+    QCOMPARE(repeat->text(), QStringLiteral("300"));
+    QCOMPARE(doc.repeat(), 255);
+}
+
 #include "test_mainwindow.moc"

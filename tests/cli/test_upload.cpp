@@ -3,7 +3,7 @@
 #include "tests/cli/CliRig.h"
 #include "tests/support/TestRegistry.h"
 
-#include "protocol/UploadRun.h"
+#include "sequence/UploadSession.h"
 #include "sequence/HeaderValues.h"
 #include "transmitter/HidDeviceController.h"
 #include "transmitter/Transmitter.h"
@@ -108,20 +108,22 @@ void TestCliUpload::workedExampleStream()
     QCoreApplication::sendPostedEvents(&controller, QEvent::MetaCall);
     QVERIFY(transmitter.device());
 
-    protocol::UploadHeader header;
-    header.count = 1;
-    header.speed = 10;
-    header.tsEnd = 100;
+    struct WorkedExample : UploadSource {
+        int count() const override { return 1; }
+        int speed() const override { return 10; }
+        int tsEnd() const override { return 100; }
+        SequenceStep step(int i) const override { return i == 0 ? SequenceStep{0, 255, 0, 0} : SequenceStep{65536, 0, 0, 0}; }
+        protocol::Percentages percentages() const override { return {}; }
+        int repeat() const override { return 0; }
+        int slotIndex() const override { return 0; }
+        int followIndex() const override { return 0; }
+    } source;
     int frames = 0;
-    const auto checksum = protocol::runUpload(
-        37, header,
-        [](int i) { return i == 0 ? protocol::UploadStep{0, 255, 0, 0} : protocol::UploadStep{65536, 0, 0, 0}; },
-        protocol::Percentages{},
-        [&](const ChannelFrame& f) {
-            ++frames;
-            transmitter.SendPaced16BitFrame(f.toggle, 28 + f.channel, f.data);
-            return true;
-        });
+    UploadSession::Hooks hooks;
+    hooks.frameSent = [&](const PacedOutcome&, bool) { ++frames; };
+    const UploadResult result = UploadSession(transmitter, source, RefusedFrames::Stop, hooks).run(7, 37);
+    QCOMPARE(int(result.end), int(UploadResult::End::Completed));
+    const std::optional<std::uint8_t> checksum = result.checksum;
     QCOMPARE(frames, 194);
     QCOMPARE(checksum, std::optional<std::uint8_t>(105));
     QStringList reports;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree into a scratch folder and checks it the way
-# a distribution would. Usage: check-package.sh <build-dir>
+# a distribution would. Usage: check-package.sh <build-dir> <version>
 set -euo pipefail
 build=$(cd "$1" && pwd)
+version=$2
 
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian appstreamcli desktop-file-validate file; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -14,7 +15,7 @@ done
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; exit 1; }
-deb="$out/tintaro_4.1-1_$(dpkg --print-architecture).deb"
+deb="$out/tintaro_${version}-1_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { echo "FAIL: $(basename "$deb") was not made"; ls "$out"; exit 1; }
 
 fail=0
@@ -51,6 +52,15 @@ dpkg-deb -x "$deb" "$out/root"
 for program in "$out"/root/usr/bin/*; do
   file "$program" | grep -q ', stripped' || { echo "FAIL: $(basename "$program") is not stripped"; fail=1; }
 done
+
+# The version comes from the project version into every file that names it.
+check grep -q "release version=\"$version\"" "$out/root/usr/share/metainfo/org.tintaro.Tintaro.metainfo.xml"
+check zgrep -q "\"Tintaro $version\"" "$out/root/usr/share/man/man1/tintaro.1.gz"
+check zgrep -q "tintaro-send $version" "$out/root/usr/share/man/man1/tintaro-send.1.gz"
+check zgrep -q "^tintaro ($version-1)" "$out/root/usr/share/doc/tintaro/changelog.Debian.gz"
+if grep -rlzq "@PROJECT_VERSION@" "$out/root" 2>/dev/null || zgrep -lq "@PROJECT_VERSION@" "$out"/root/usr/share/man/man1/*.gz; then
+  echo "FAIL: a file in the package still holds @PROJECT_VERSION@"; fail=1
+fi
 
 echo "== lintian"
 lint_status=0

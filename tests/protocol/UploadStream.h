@@ -16,16 +16,16 @@ struct UploadInputs {
     int count = 1;
     int speed = 10;
     int tsEnd = 0;
-    std::vector<UploadStep> steps;  // at least maxSteps entries; missing ones count as zeros
+    std::vector<SequenceStep> steps;  // at least maxSteps entries; missing ones count as zeros
     Percentages percent;
     int repeat = 0;
     int slotIndex = 0;
     int followIndex = 0;
 };
 
-inline UploadStep stepAt(const UploadInputs& in, int i)
+inline SequenceStep stepAt(const UploadInputs& in, int i)
 {
-    return std::size_t(i) < in.steps.size() ? in.steps[std::size_t(i)] : UploadStep{};
+    return std::size_t(i) < in.steps.size() ? in.steps[std::size_t(i)] : SequenceStep{};
 }
 
 inline std::vector<std::uint8_t> uploadDataBytes(const UploadInputs& in)

@@ -45,7 +45,7 @@ UploadInputs example()
     in.count = 1;
     in.speed = 10;
     in.tsEnd = 100;
-    in.steps.assign(37, UploadStep{65536, 0, 0, 0});
+    in.steps.assign(37, SequenceStep{65536, 0, 0, 0});
     in.steps[0] = {0, 255, 0, 0};
     return in;
 }

@@ -1,5 +1,6 @@
 // The sequence document: start values, the fields' holding rules, change reports, and the
 // snapshot that restores every value.
+#include "sequence/PlaybackModel.h"
 #include "sequence/SequenceDocument.h"
 #include "tests/support/TestRegistry.h"
 
@@ -237,4 +238,39 @@ private slots:
 };
 
 TINTARO_REGISTER_TEST(TestSequenceDocument);
+
+// The playback position: reports its changes, and a step runs 0..PlaybackEnd and wraps.
+class TestPlaybackModel : public QObject {
+    Q_OBJECT
+private slots:
+    void stepsAndWraps()
+    {
+        PlaybackModel p;
+        QSignalSpy moved(&p, &PlaybackModel::positionChanged);
+        QCOMPARE(p.position(), 0u);
+        QCOMPARE(p.end(), 0u);
+        // With PlaybackEnd 0 the position stays at 0.
+        p.advance();
+        QCOMPARE(p.position(), 0u);
+        QCOMPARE(moved.size(), 0);
+        p.setEnd(1530);
+        p.setPosition(1529);
+        p.advance();
+        QCOMPARE(p.position(), 1530u);
+        p.advance();
+        QCOMPARE(p.position(), 0u);
+        p.advance();
+        QCOMPARE(p.position(), 1u);
+        QCOMPARE(moved.size(), 4);
+        QCOMPARE(moved.last().at(0).value<std::uint32_t>(), 1u);
+        p.setPosition(1);
+        QCOMPARE(moved.size(), 4);
+        // A position beyond the end (the end lowered before the track bar clamps) wraps.
+        p.setPosition(2000);
+        p.advance();
+        QCOMPARE(p.position(), 0u);
+    }
+};
+
+TINTARO_REGISTER_TEST(TestPlaybackModel);
 #include "test_sequence_document.moc"

@@ -31,7 +31,7 @@ private slots:
     void noTransmitterSkipsSilently();
     void failedSendShowsErrnoText();
     void oversizedReportIsNotSent();
-    void sendsTellWhetherTheTransmitterTookThem();
+    void sendsReturnTheirOutcome();
 };
 
 void TestFrames::frameBytes_data()
@@ -225,25 +225,41 @@ void TestFrames::oversizedReportIsNotSent()
     QObject::connect(&transmitter, &Transmitter::statusChanged, [&](const QString& s) { statuses << s; });
     transmitter.SendStandardFrame(false, 0, 1);
     QVERIFY(fake.sent.empty());
-    QCOMPARE(statuses.size(), 1);
-    QVERIFY(statuses[0].startsWith(QStringLiteral("SET FEATURE ERROR: ")));
+    QCOMPARE(statuses, QStringList{frames::featureErrorText(EMSGSIZE)});
 }
 
-// What the upload counts on: a send is true only when the transmitter took the report; a
-// paced send is true when at least one of its sendings was.
-void TestFrames::sendsTellWhetherTheTransmitterTookThem()
+// Every send tells what became of it: sent, refused with the errno value, or skipped for
+// want of a transmitter; the status text is made from that outcome.
+void TestFrames::sendsReturnTheirOutcome()
 {
+    using S = SendOutcome::Status;
     Rig rig;
-    QVERIFY(rig.transmitter.SendStandardFrame(false, 1, 2));
-    QVERIFY(rig.transmitter.Send16BitFrame(false, 1, 2));
-    QVERIFY(rig.transmitter.SendPaced16BitFrame(false, 1, 2));
+    QList<SendOutcome> reported;
+    QObject::connect(&rig.transmitter, &Transmitter::reported, [&](const SendOutcome& o) { reported << o; });
+
+    const SendOutcome standard = rig.transmitter.SendStandardFrame(true, 0, 18);
+    QCOMPARE(int(standard.status), int(S::Sent));
+    QCOMPARE(standard.frame, (frames::FrameBytes{0x0E, 0xE0, 0x48}));
+    QCOMPARE(statusText(standard), QStringLiteral("RC5-Daten: 0E E0 48 "));
+    const SendOutcome extended = rig.transmitter.Send16BitFrame(false, 9, 200);
+    QCOMPARE(int(extended.status), int(S::Sent));
+    QCOMPARE(statusText(extended), QStringLiteral("RC5-Daten: 10 89 C8 "));
+    QCOMPARE(rig.transmitter.SendPaced16BitFrame(false, 1, 2), (PacedOutcome{2, 0, 0}));
+    // A channel frame goes to ModuleIndex * 4 + channel: module 6, blue is address 26.
+    QCOMPARE(rig.transmitter.sendOnce(6, ChannelFrame{true, 2, 7}).frame, (frames::FrameBytes{0x10, 0xBA, 0x07}));
+    QCOMPARE(rig.transmitter.sendPaced(7, ChannelFrame{false, 3, 1}), (PacedOutcome{2, 0, 0}));
+    QCOMPARE(rig.fake.sent.back().bytes, (Bytes{0x00, 0x10, 0x9F, 0x01, 0, 0, 0}));
 
     rig.fake.setFailErrno(rig.id, EIO);
-    QVERIFY(!rig.transmitter.SendStandardFrame(false, 1, 2));
-    QVERIFY(!rig.transmitter.Send16BitFrame(false, 1, 2));
-    QVERIFY(!rig.transmitter.SendPaced16BitFrame(false, 1, 2));
+    const SendOutcome refused = rig.transmitter.Send16BitFrame(false, 1, 2);
+    QCOMPARE(int(refused.status), int(S::Refused));
+    QCOMPARE(refused.error, EIO);
+    QCOMPARE(statusText(refused), frames::featureErrorText(EIO));
+    QCOMPARE(rig.statuses.back(), frames::featureErrorText(EIO));
+    QCOMPARE(int(rig.transmitter.SendStandardFrame(false, 1, 2).status), int(S::Refused));
+    QCOMPARE(rig.transmitter.SendPaced16BitFrame(false, 1, 2), (PacedOutcome{0, 2, EIO}));
 
-    // Only the second of three sendings goes out.
+    // Only the second of three sendings goes out; the others are refused with EIO.
     rig.transmitter.setRepeatCount(3);
     rig.pauses.clear();
     rig.transmitter.setPause([&rig](int ms) {
@@ -251,13 +267,26 @@ void TestFrames::sendsTellWhetherTheTransmitterTookThem()
         rig.fake.setFailErrno(rig.id, rig.pauses.size() == 1 ? 0 : EIO);
     });
     const std::size_t before = rig.fake.sent.size();
-    QVERIFY(rig.transmitter.SendPaced16BitFrame(false, 1, 2));
+    const PacedOutcome mixed = rig.transmitter.SendPaced16BitFrame(false, 1, 2);
+    QCOMPARE(mixed, (PacedOutcome{1, 2, EIO}));
+    QVERIFY(mixed.reached());
     QCOMPARE(rig.fake.sent.size(), before + 1);
 
+    const qsizetype reports = reported.size();
+    const qsizetype statuses = rig.statuses.size();
     rig.transmitter.setDevice(nullptr);
-    QVERIFY(!rig.transmitter.SendStandardFrame(false, 1, 2));
-    QVERIFY(!rig.transmitter.Send16BitFrame(false, 1, 2));
-    QVERIFY(!rig.transmitter.SendPaced16BitFrame(false, 1, 2));
+    const SendOutcome none = rig.transmitter.Send16BitFrame(false, 1, 2);
+    QCOMPARE(int(none.status), int(S::NoTransmitter));
+    QCOMPARE(statusText(none), QString());
+    QCOMPARE(int(rig.transmitter.SendStandardFrame(false, 1, 2).status), int(S::NoTransmitter));
+    const PacedOutcome skipped = rig.transmitter.SendPaced16BitFrame(false, 1, 2);
+    QCOMPARE(skipped, (PacedOutcome{0, 0, 0}));
+    QVERIFY(!skipped.reached());
+    // Skipped sends report nothing and leave the status field as it was.
+    QCOMPARE(reported.size(), reports);
+    QCOMPARE(rig.statuses.size(), statuses);
+    // Every report handed over was reported: 1 + 1 + 2 + 1 + 2 sent, 1 + 1 + 2 + 3 after EIO.
+    QCOMPARE(reports, qsizetype(14));
 }
 
 TINTARO_REGISTER_TEST(TestFrames);
