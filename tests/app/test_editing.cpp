@@ -215,10 +215,12 @@ void TestEditing::undoRestoresTheChecksResults()
     auto* check = w.find<QAbstractButton>("BB_SequenzPruefen");
     const QString caption = check->text();
     QCOMPARE(caption, durationCaption("0:15.300"));
+    QCOMPARE(w.state->playback.end(), 1530u);
     w.grid().setData(w.grid().index(7, Ticks), QStringLiteral("65536"));   // an end mark one row earlier
     w.setCurrent(RedCol, 1);
     QCOMPARE(w.editor->Count_CSpinEdit->value(), 6);
     QCOMPARE(w.editor->TSEnd_CSpinEdit->value(), 1275);
+    QCOMPARE(w.state->playback.end(), 1275u);
     QVERIFY(check->text() != caption);
     const int errors = int(w.prompts.errors.size());
 
@@ -226,6 +228,8 @@ void TestEditing::undoRestoresTheChecksResults()
     QCOMPARE(w.editor->Count_CSpinEdit->value(), 7);
     QCOMPARE(w.editor->TSEnd_CSpinEdit->value(), 1530);
     QCOMPARE(check->text(), caption);
+    // The preview shows the sequence as it was: it ends at the old TS_End again.
+    QCOMPARE(w.state->playback.end(), 1530u);
     QCOMPARE(w.stepTime(6), 1530);
     QCOMPARE(w.cell(Clock, 7), QStringLiteral("0:15.300"));
     // Undo does not run the check: no message comes again.
