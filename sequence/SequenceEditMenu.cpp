@@ -9,7 +9,7 @@
 #include "sequence/StepEdits.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QGuiApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -75,8 +75,9 @@ SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, Sequence
     // Closing the editor (Enter, Escape, the focus leaving for another control) ends the
     // cell's edit: it becomes one step. A message box of the check leaves it open.
     connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, &m_history, &SequenceHistory::flushCellEdit);
-    // Undo and redo keys reach the menu also while a cell editor has the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { watchCellEditor(now); });
+    // Undo and redo keys reach the menu also while a cell editor has the focus: each editor
+    // the grid shows is watched.
+    grid->viewport()->installEventFilter(this);
     updateActions();
 }
 
@@ -87,18 +88,13 @@ void SequenceEditMenu::clipboardChanged()
     updateActions();
 }
 
-void SequenceEditMenu::watchCellEditor(QWidget* now)
-{
-    auto* editor = qobject_cast<QLineEdit*>(now);
-    if (!editor || !m_editor.Sequenz_StringGrid->isAncestorOf(editor) || editor->property("editMenuWatched").toBool())
-        return;
-    editor->setProperty("editMenuWatched", true);
-    editor->installEventFilter(this);
-}
-
 bool SequenceEditMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
+    // A cell editor, complete once it is polished for its first showing.
+    if (event->type() == QEvent::ChildPolished && watched == m_editor.Sequenz_StringGrid->viewport()) {
+        if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+            editor->installEventFilter(this);
+    } else if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The line edit would take these for its own text history, which bypasses the check.
         const QKeySequence pressed(key->keyCombination());

@@ -60,7 +60,6 @@ private:
     void finishCellEdit();
     // After a command changed the grid: the time column, the check, one history step.
     void changed(const QString& what);
-    void watchCellEditor(QWidget* now);
     void clipboardChanged();
 
     SequenceEditor& m_editor;
