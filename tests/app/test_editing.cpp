@@ -1,60 +1,15 @@
 // The menu "&Bearbeiten" in the whole window, driven like a user: its items and shortcuts,
 // undo and redo with their names, steps to and from the clipboard, refused pastes, inserting
-// and deleting at the ends, the colour dialog, the modified mark and the question before
-// unsaved changes are lost.
-#include "app/SequenceEditing.h"
-#include "app/UnsavedChanges.h"
-#include "sequence/SequenceHistory.h"
-#include "tests/sequence/GridWindow.h"
+// and deleting at the ends and the colour dialog.
+#include "tests/app/EditWindow.h"
 #include "tests/support/TestRegistry.h"
 
-#include <QAction>
-#include <QComboBox>
-#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
-#include <QWindow>
 
-using namespace gridtest;
+using namespace edittest;
 
 namespace {
-constexpr int BlueCol = SequenceGridModel::ColBlue;
-
-struct EditWindow : Window {
-    QAction* action(const char* name) { return find<QAction>(name); }
-    // The action's text as the menu shows it: without the mnemonic marks.
-    QString shown(const char* name) { return action(name)->text().remove(QLatin1Char('&')); }
-    SequenceHistory& history() { return *find<SequenceHistory>("SequenceHistory"); }
-    QString clipboard() { return QGuiApplication::clipboard()->text(); }
-    void setClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
-    // Rows as "ticks red green blue".
-    QStringList rows(int first, int last)
-    {
-        QStringList texts;
-        for (int r = first; r <= last; ++r)
-            texts << QStringLiteral("%1 %2 %3 %4").arg(cell(Ticks, r), cell(RedCol, r), cell(GreenCol, r), cell(BlueCol, r));
-        return texts;
-    }
-    void selectRows(int first, int last)
-    {
-        setCurrent(Ticks, first);
-        view->selectionModel()->select(QItemSelection(grid().index(first, Ticks), grid().index(last, BlueCol)),
-                                       QItemSelectionModel::ClearAndSelect);
-    }
-    // The caption as the window frame shows it (Qt puts the modified mark in place of "[*]").
-    QString frameCaption()
-    {
-        form->winId();
-        return form->windowHandle()->title();
-    }
-    void activate()
-    {
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-};
-
 // A message box that takes the focus while it is open, as the check's real "Fehler" box does.
 void boxTakesTheFocus()
 {
@@ -72,10 +27,6 @@ void boxTakesTheFocus()
     QCoreApplication::processEvents();
 }
 
-QString fileOf(const QTemporaryDir& dir, const char* name)
-{
-    return dir.filePath(QString::fromLatin1(name));
-}
 } // namespace
 
 class TestEditing : public QObject {
@@ -108,12 +59,6 @@ private slots:
     void colourDialogWritesOneStep();
     void colourDialogCancelledChangesNothing();
 
-    void modifiedMarkFollowsTheSequence();
-    void saveAndLoadClearTheMark();
-    void loadingStartsAFreshHistory();
-    void nothingIsAskedWithoutChanges();
-    void questionBeforeUnsavedChangesAreLost_data();
-    void questionBeforeUnsavedChangesAreLost();
 };
 
 void TestEditing::menuStandsBetweenDateiAndHilfe()
@@ -569,146 +514,6 @@ void TestEditing::colourDialogCancelledChangesNothing()
     QVERIFY(w.prompts.colourPresets[0] == (RgbLevels{0, 255, 0}));
     QCOMPARE(w.allCells(), before);
     QCOMPARE(w.history().steps(), 0);
-}
-
-void TestEditing::modifiedMarkFollowsTheSequence()
-{
-    EditWindow w;
-    const QString plain = TForm1::TitleText + QStringLiteral("   []");
-    QCOMPARE(w.frameCaption(), plain);
-    QLineEdit* e = w.typeInto(RedCol, 2, QStringLiteral("7"));
-    QVERIFY(e);
-    // Marked at the first keystroke.
-    QVERIFY(w.form->isWindowModified());
-    QCOMPARE(w.form->windowTitle(), plain + QStringLiteral("[*]"));
-    QCOMPARE(w.frameCaption(), plain + QStringLiteral("*"));
-    w.setCurrent(RedCol, 5);
-    w.action("Rueckgaengig1")->trigger();
-    QVERIFY(!w.form->isWindowModified());
-    QCOMPARE(w.frameCaption(), plain);
-    w.action("Wiederherstellen1")->trigger();
-    QVERIFY(w.form->isWindowModified());
-    // Changed back by hand is unchanged as well: the mark compares with the saved sequence.
-    w.grid().setData(w.grid().index(2, RedCol), QStringLiteral("0"));
-    QVERIFY(!w.form->isWindowModified());
-    // Settings that a file does not keep leave it alone.
-    w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(3);
-    w.find<QRadioButton>("RB_Relativ")->click();
-    QVERIFY(!w.form->isWindowModified());
-}
-
-void TestEditing::saveAndLoadClearTheMark()
-{
-    EditWindow w;
-    QTemporaryDir dir;
-    w.editor->CSE_PlayMode->setValue(5);
-    QVERIFY(w.form->isWindowModified());
-    w.prompts.saveAnswers << fileOf(dir, "a.rgb");
-    w.action("RGBSequenzspeichernunter1")->trigger();
-    QVERIFY(!w.form->isWindowModified());
-    QCOMPARE(w.form->windowTitle(), TForm1::TitleText + QStringLiteral("   [a.rgb]"));
-
-    w.editor->CSE_PlayMode->setValue(6);
-    QCOMPARE(w.form->windowTitle(), TForm1::TitleText + QStringLiteral("   [a.rgb][*]"));
-    w.prompts.questionAnswers << 1;   // "Verwerfen"
-    w.prompts.openAnswers << fileOf(dir, "a.rgb");
-    w.action("RGBSequenzladen1")->trigger();
-    QCOMPARE(w.editor->CSE_PlayMode->value(), 5);
-    QVERIFY(!w.form->isWindowModified());
-    QCOMPARE(w.form->windowTitle(), TForm1::TitleText + QStringLiteral("   [a.rgb]"));
-}
-
-void TestEditing::loadingStartsAFreshHistory()
-{
-    EditWindow w;
-    QTemporaryDir dir;
-    w.prompts.saveAnswers << fileOf(dir, "start.rgb");
-    w.action("RGBSequenzspeichernunter1")->trigger();
-    w.editor->BT_Blue_Down->click();
-    w.editor->CSE_PlayMode->setValue(9);
-    QCOMPARE(w.history().steps(), 2);
-    w.prompts.questionAnswers << 1;
-    w.prompts.openAnswers << fileOf(dir, "start.rgb");
-    w.action("RGBSequenzladen1")->trigger();
-    QCOMPARE(w.history().steps(), 0);
-    QVERIFY(!w.action("Rueckgaengig1")->isEnabled());
-    QVERIFY(!w.action("Wiederherstellen1")->isEnabled());
-}
-
-void TestEditing::nothingIsAskedWithoutChanges()
-{
-    EditWindow w;
-    QTemporaryDir dir;
-    w.prompts.saveAnswers << fileOf(dir, "same.rgb");
-    w.action("RGBSequenzspeichernunter1")->trigger();
-    w.prompts.openAnswers << fileOf(dir, "same.rgb");
-    w.action("RGBSequenzladen1")->trigger();
-    w.action("Beenden1")->trigger();
-    QCOMPARE(w.exits, QList<int>{0});
-    QVERIFY(w.form->close());
-    QVERIFY(w.prompts.questions.isEmpty());
-}
-
-void TestEditing::questionBeforeUnsavedChangesAreLost_data()
-{
-    QTest::addColumn<QString>("how");   // what would lose the changes
-    QTest::addColumn<int>("answer");    // index into the answers, -1: box closed
-    QTest::addColumn<bool>("saveSucceeds");
-    QTest::addColumn<bool>("goesOn");
-    for (const char* how : {"close", "Beenden", "load"}) {
-        QTest::addRow("%s: Speichern, saved", how) << how << 0 << true << true;
-        QTest::addRow("%s: Speichern, save dialog cancelled", how) << how << 0 << false << false;
-        QTest::addRow("%s: Verwerfen", how) << how << 1 << false << true;
-        QTest::addRow("%s: Abbrechen", how) << how << 2 << false << false;
-        QTest::addRow("%s: box closed", how) << how << -1 << false << false;
-    }
-}
-
-void TestEditing::questionBeforeUnsavedChangesAreLost()
-{
-    QFETCH(QString, how);
-    QFETCH(int, answer);
-    QFETCH(bool, saveSucceeds);
-    QFETCH(bool, goesOn);
-    EditWindow w;
-    QTemporaryDir dir;
-    // A file to load, saved before the change.
-    w.prompts.saveAnswers << fileOf(dir, "other.rgb");
-    w.action("RGBSequenzspeichernunter1")->trigger();
-    w.prompts.fileRequests.clear();
-    w.editor->BT_Green_Down->click();
-    QVERIFY(w.form->isWindowModified());
-
-    w.prompts.questionAnswers << answer;
-    if (saveSucceeds)
-        w.prompts.saveAnswers << fileOf(dir, "saved.rgb");
-    w.prompts.openAnswers << fileOf(dir, "other.rgb");
-    bool closed = false;
-    if (how == "close")
-        closed = w.form->close();
-    else if (how == "Beenden")
-        w.action("Beenden1")->trigger();
-    else
-        w.action("RGBSequenzladen1")->trigger();
-
-    QCOMPARE(w.prompts.questions, QStringList{QStringLiteral("Die Sequenz wurde geändert. Änderungen speichern?")});
-    QCOMPARE(w.prompts.questionChoices, QList<QStringList>{QStringList({"Speichern", "Verwerfen", "Abbrechen"})});
-    // "Speichern" runs the menu's save with its dialog.
-    const bool saveAsked = answer == 0;
-    QCOMPARE(!w.prompts.fileRequests.isEmpty() && w.prompts.fileRequests.first().title.startsWith("RGB-Sequenz speichern"),
-             saveAsked);
-    QCOMPARE(QFile::exists(fileOf(dir, "saved.rgb")), saveSucceeds);
-    if (how == "close")
-        QCOMPARE(closed, goesOn);
-    else if (how == "Beenden")
-        QCOMPARE(w.exits, goesOn ? QList<int>{0} : QList<int>{});
-    else
-        // Loaded: the file's green column replaces the rotated one.
-        QCOMPARE(w.column(GreenCol, 4, 7), goesOn ? ints({0, 0, 0, 255}) : ints({255, 0, 0, 0}));
-    if (!goesOn)
-        QVERIFY(w.form->isWindowModified());
-    if (saveSucceeds)
-        QVERIFY(!w.form->isWindowModified());
 }
 
 TINTARO_REGISTER_TEST(TestEditing);
