@@ -1,5 +1,6 @@
 #include "app/SideColumn.h"
 
+#include "sequence/SequenceDocument.h"
 #include "widgets/RgbLed.h"
 #include "widgets/SpinEdit.h"
 
@@ -10,7 +11,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-SideColumn::SideColumn(QWidget* parent) : QWidget(parent)
+SideColumn::SideColumn(SequenceDocument& document, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SideColumn"));
 
@@ -24,10 +25,20 @@ SideColumn::SideColumn(QWidget* parent) : QWidget(parent)
         b->setGeometry(3, y, 90, 18);
         return b;
     };
-    RB_ATtiny85 = radio("RB_ATtiny85", QStringLiteral("ATtin85"), 2);
-    RB_ATtiny45 = radio("RB_ATtiny45", QStringLiteral("ATtin45"), 21);
-    RB_ATtiny45_S = radio("RB_ATtiny45_S", QStringLiteral("ATtin45 (MS)"), 40);
-    RB_ATtiny85->setChecked(true);
+    // By ModuleVariant, the value a sequence file keeps in "Modul".
+    m_variantButtons = {radio("RB_ATtiny85", QStringLiteral("ATtin85"), 2),
+                        radio("RB_ATtiny45", QStringLiteral("ATtin45"), 21),
+                        radio("RB_ATtiny45_S", QStringLiteral("ATtin45 (MS)"), 40)};
+    m_variantButtons[std::size_t(document.variant())]->setChecked(true);
+    for (std::size_t i = 0; i < m_variantButtons.size(); ++i)
+        // toggled(true) comes only when a button becomes selected (the previous one is
+        // already cleared then); clicking the selected button again raises nothing.
+        connect(m_variantButtons[i], &QRadioButton::toggled, &document, [&document, i](bool checked) {
+            if (checked)
+                document.setVariant(static_cast<ModuleVariant>(i));
+        });
+    connect(&document, &SequenceDocument::variantChanged, this,
+            [this](ModuleVariant v) { m_variantButtons[std::size_t(v)]->setChecked(true); });
 
     Senden_CheckBox = new QCheckBox(QStringLiteral("Senden"), this);
     Senden_CheckBox->setObjectName(QStringLiteral("Senden_CheckBox"));
@@ -60,4 +71,49 @@ SideColumn::SideColumn(QWidget* parent) : QWidget(parent)
     CSpinEdit1->hide();
 
     setFixedSize(96, 256);
+
+    connect(Senden_CheckBox, &QCheckBox::toggled, this, &SideColumn::liveSendingChanged);
+    connect(CB_Simulation, &QCheckBox::toggled, this, &SideColumn::simulationChanged);
+    connect(CSpinEdit2, &QSpinBox::valueChanged, this, &SideColumn::simulationIntervalChanged);
+    connect(CSpinEdit1, &QSpinBox::valueChanged, this, &SideColumn::zoomChanged);
+}
+
+bool SideColumn::liveSending() const
+{
+    return Senden_CheckBox->isChecked();
+}
+
+bool SideColumn::simulationRunning() const
+{
+    return CB_Simulation->isChecked();
+}
+
+int SideColumn::simulationInterval() const
+{
+    return CSpinEdit2->value();
+}
+
+int SideColumn::zoom() const
+{
+    return CSpinEdit1->value();
+}
+
+void SideColumn::stopSimulation()
+{
+    CB_Simulation->setChecked(false);
+}
+
+void SideColumn::showColour(const QColor& colour)
+{
+    RGB_LED->SetLEDColor(colour);
+}
+
+void SideColumn::showCursorTick(int tick)
+{
+    CursorPos_Edit->setText(QString::number(tick));
+}
+
+void SideColumn::setZoom(int zoom)
+{
+    CSpinEdit1->setValue(zoom);
 }

@@ -98,7 +98,7 @@ TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
     RG_Geraeteadresse->setGeometry(8, 258, 300, 52);
     RG_Geraeteadresse->setItemIndex(7);
 
-    side = new SideColumn(m_central);
+    side = new SideColumn(m_state.document, m_central);
     side->move(304, 0);
 
     // Design time: the panels stand apart; start-up moves them onto PA_Normal's place.
@@ -144,15 +144,21 @@ void TForm1::wireDevices()
 // by its row of the command table) act on controls of several areas.
 void TForm1::wireDirectControl()
 {
-    ChannelValues::Controls controls{sliders, normal, side->Senden_CheckBox, side->RGB_LED, RG_Geraeteadresse};
+    ChannelValues::Controls controls{sliders, normal, RG_Geraeteadresse};
     m_channelValues = new ChannelValues(m_state.transmitter, controls, this);
+    connect(side, &SideColumn::liveSendingChanged, m_channelValues, &ChannelValues::setLiveSending);
+    // The LED starts with the sliders' colour: all at position 255, so black.
+    side->showColour(m_channelValues->colour());
+    connect(m_channelValues, &ChannelValues::colourChanged, side, &SideColumn::showColour);
     for (int c = 0; c < 3; ++c)
         m_channelValues->setPercent(c, m_state.document.percent(c));
     connect(&m_state.document, &SequenceDocument::percentChanged, m_channelValues, &ChannelValues::setPercent);
     m_modeAndReset = new ModeAndReset(m_state.transmitter, *normal, *m_channelValues, *RG_Geraeteadresse, this);
-    for (std::size_t i = 0; i < procedures.size(); ++i)
+    for (std::size_t i = 0; i < procedures.size(); ++i) {
         m_procedureControls[i] = new ConfigProcedure(protocol::procedures()[i], *procedures[i], m_state.transmitter,
-                                                     *RG_Geraeteadresse, *side->CB_Simulation, this);
+                                                     *RG_Geraeteadresse, this);
+        connect(m_procedureControls[i], &ConfigProcedure::simulationStopRequested, side, &SideColumn::stopSimulation);
+    }
 }
 
 // The check reads the document's grid and writes its table, Count, TS_End and caption; the
@@ -169,31 +175,44 @@ void TForm1::wireSequence()
     connect(sequence->BB_SequenzPruefen, &QPushButton::clicked, this, &TForm1::BB_SequenzPruefenClick);
     connect(editor, &SequenceEditor::runCheck, this, &TForm1::BB_SequenzPruefenClick);
 
-    SequenceUploader::Controls controls{sequence, side->CB_Simulation};
     SequenceUploader::Services services{[this] { return moduleIndex(); }, m_services.processEvents};
-    m_uploader = new SequenceUploader(m_state.transmitter, m_state.document, controls, services, this);
+    m_uploader = new SequenceUploader(m_state.transmitter, m_state.document, *sequence, services, this);
+    connect(m_uploader, &SequenceUploader::simulationStopRequested, side, &SideColumn::stopSimulation);
 }
 
 void TForm1::wirePreview()
 {
-    WaveformPreview::Controls controls{preview,
-                                       side->CSpinEdit1,
-                                       side->CursorPos_Edit,
-                                       {sliders->ScrollBar_Red, sliders->ScrollBar_Green, sliders->ScrollBar_Blue},
-                                       normal->CB_MarkerEnabled};
-    m_waveform = new WaveformPreview(m_state.document, m_state.playback, controls, this);
+    m_waveform = new WaveformPreview(m_state.document, m_state.playback, *preview, this);
+    // The zoom lives in the side column's hidden field, which reports back what it holds.
+    connect(m_waveform, &WaveformPreview::zoomRequested, side, &SideColumn::setZoom);
+    connect(side, &SideColumn::zoomChanged, m_waveform, &WaveformPreview::CSpinEdit1Change);
+    connect(m_waveform, &WaveformPreview::cursorTickChanged, side, &SideColumn::showCursorTick);
+    connect(m_waveform, &WaveformPreview::channelPositionRequested, sliders, &ChannelSliders::setPosition);
+    connect(normal, &NormalPanel::markerVisibleChanged, m_waveform, &WaveformPreview::CB_MarkerEnabledClick);
     connect(m_checker, &SequenceChecker::previewRequested, m_waveform, &WaveformPreview::RebuildPreview);
     connect(editor, &SequenceEditor::ShowStepMarker, m_waveform, &WaveformPreview::ShowStepMarker);
 
-    PlaybackSimulation::Controls simulationControls{side->CB_Simulation, side->CSpinEdit2, preview->TrackBar1};
-    m_simulation = new PlaybackSimulation(m_state.playback, simulationControls, this);
+    m_simulation = new PlaybackSimulation(m_state.playback, preview, this);
+    m_simulation->setInterval(side->simulationInterval());
+    connect(side, &SideColumn::simulationChanged, m_simulation, &PlaybackSimulation::CB_SimulationClick);
+    connect(side, &SideColumn::simulationIntervalChanged, m_simulation, &PlaybackSimulation::setInterval);
     // The percentages share the interval's change handler; for them it only re-applies it.
     connect(&m_state.document, &SequenceDocument::percentChanged, m_simulation,
             &PlaybackSimulation::CSpinEdit2Change);
 }
 
-// The module variant radio buttons reshape the lists of several areas and the grid.
+// The module variant reshapes the lists of several areas and the tab buttons.
 void TForm1::wireVariants()
+{
+    m_variants = new VariantSwitch(m_state.document, this);
+    connect(m_variants, &VariantSwitch::brightnessTabShown, this, &TForm1::showBrightnessTab);
+    connect(m_variants, &VariantSwitch::sequenceSlotsChanged, sequence, &SequencePanel::setSequenceSlots);
+    connect(m_variants, &VariantSwitch::sequenceSlotsChanged, normal, &NormalPanel::setSequenceSlots);
+    connect(m_variants, &VariantSwitch::pinExtrasChanged, procedures[protocol::ProcedurePin],
+            &ConfigProcedurePanel::setPinExtras);
+}
+
+void TForm1::showBrightnessTab(bool shown)
 {
     auto tabWithTag = [this](int tag) -> TFlatSpeedButton* {
         for (TFlatSpeedButton* b : tabButtons)
@@ -201,14 +220,13 @@ void TForm1::wireVariants()
                 return b;
         return nullptr;
     };
-    VariantSwitch::Controls controls{{side->RB_ATtiny85, side->RB_ATtiny45, side->RB_ATtiny45_S},
-                                     tabWithTag(VariantSwitch::NormalTag),
-                                     tabWithTag(VariantSwitch::BrightnessTag),
-                                     sequence->CB_SequenzProgNummer,
-                                     sequence->CB_SequenzFolgeProgNummer,
-                                     normal->RG_Mode,
-                                     procedures[protocol::ProcedurePin]->valueList};
-    m_variants = new VariantSwitch(m_state.document, controls, this);
+    TFlatSpeedButton* brightness = tabWithTag(VariantSwitch::BrightnessTag);
+    brightness->setVisible(shown);
+    if (shown || !brightness->isChecked())
+        return;
+    // The brightness panel must not stay on screen without its tab: fall back to "Normal"
+    // as a click on its tab does (the tab's handler runs at once).
+    tabWithTag(VariantSwitch::NormalTag)->click();
 }
 
 // Loading a file selects its variant, fills the header controls and the grid, and then runs

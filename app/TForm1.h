@@ -85,6 +85,8 @@ private:
     // The check rebuilds the preview; a selected grid cell moves its marker.
     void wirePreview();
     void wireVariants();
+    // BB_Tab_Helligkeit shown or hidden by the module variant.
+    void showBrightnessTab(bool shown);
     void wireFiles();
     // Undo and redo, the menu "&Bearbeiten" and the question before unsaved changes are lost.
     void wireEditing();

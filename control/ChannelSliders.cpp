@@ -5,6 +5,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 struct StripDef {
     const char* heading;
@@ -21,7 +23,6 @@ constexpr StripDef Strips[] = {
 ChannelSliders::ChannelSliders(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SliderArea"));
-    QScrollBar* bars[3];
     for (int i = 0; i < 3; ++i) {
         auto* strip = new QWidget(this);
         strip->setObjectName(QStringLiteral("Strip_%1").arg(i));
@@ -44,15 +45,19 @@ ChannelSliders::ChannelSliders(QWidget* parent) : QWidget(parent)
         bar->setValue(255);
         bar->setGeometry(9, 20, 16, 224);
         bar->setAccessibleName(heading->text());
-        bars[i] = bar;
+        m_bars[std::size_t(i)] = bar;
+        connect(bar, &QScrollBar::valueChanged, this, [this, i](int v) { emit positionChanged(i, v); });
     }
-    ScrollBar_Red = bars[0];
-    ScrollBar_Green = bars[1];
-    ScrollBar_Blue = bars[2];
     setFixedSize(3 * 35, 256);
 }
 
-QScrollBar* ChannelSliders::bar(int channel) const
+int ChannelSliders::position(int channel) const
 {
-    return channel == 0 ? ScrollBar_Red : channel == 1 ? ScrollBar_Green : ScrollBar_Blue;
+    return m_bars[std::size_t(std::clamp(channel, 0, 2))]->value();
+}
+
+void ChannelSliders::setPosition(int channel, int position)
+{
+    if (channel >= 0 && channel < 3)
+        m_bars[std::size_t(channel)]->setValue(position);
 }

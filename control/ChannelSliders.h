@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QScrollBar;
 
 // The three vertical channel sliders on their light red, green and blue strips.
@@ -11,8 +13,17 @@ class ChannelSliders : public QWidget {
 public:
     explicit ChannelSliders(QWidget* parent = nullptr);
 
-    QScrollBar* ScrollBar_Red;
-    QScrollBar* ScrollBar_Green;
-    QScrollBar* ScrollBar_Blue;
-    QScrollBar* bar(int channel) const;
+    // Channel 0 red, 1 green, 2 blue; positions 0..255.
+    int position(int channel) const;
+
+public slots:
+    // A position that changes reports positionChanged, as the user's move does.
+    void setPosition(int channel, int position);
+
+signals:
+    // Every change of a position, by the user or by code.
+    void positionChanged(int channel, int position);
+
+private:
+    std::array<QScrollBar*, 3> m_bars;   // ScrollBar_Red, ScrollBar_Green, ScrollBar_Blue
 };

@@ -6,7 +6,6 @@
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
 #include "widgets/PaintPace.h"
-#include "widgets/RgbLed.h"
 #include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
@@ -18,13 +17,9 @@ ChannelValues::ChannelValues(Transmitter& transmitter, const Controls& controls,
 {
     // valueChanged, not sliderMoved: the preview and the simulation move the sliders
     // from code and rely on the handlers running (live sending included).
-    connect(m_c.sliders->ScrollBar_Red, &QScrollBar::valueChanged, this, &ChannelValues::ScrollBar_RedChange);
-    connect(m_c.sliders->ScrollBar_Green, &QScrollBar::valueChanged, this, &ChannelValues::ScrollBar_GreenChange);
-    connect(m_c.sliders->ScrollBar_Blue, &QScrollBar::valueChanged, this, &ChannelValues::ScrollBar_BlueChange);
+    connect(m_c.sliders, &ChannelSliders::positionChanged, this, [this](int channel) { channelChange(channel); });
     connect(m_c.normal->BB_RC5_extended, &QPushButton::clicked, this, &ChannelValues::BB_RC5_extendedClick);
     connect(m_c.normal->BT_RC5_16B_senden, &QPushButton::clicked, this, &ChannelValues::BT_RC5_16B_sendenClick);
-    // The LED starts with the sliders' colour: all at position 255, so black.
-    showColour();
 }
 
 int ChannelValues::sentValue(int position, int percent)
@@ -34,12 +29,12 @@ int ChannelValues::sentValue(int position, int percent)
 
 int ChannelValues::channelValue(int channel) const
 {
-    return 255 - m_c.sliders->bar(channel)->value();
+    return 255 - m_c.sliders->position(channel);
 }
 
 int ChannelValues::sentValue(int channel) const
 {
-    return sentValue(m_c.sliders->bar(channel)->value(), m_percent[std::size_t(channel)]);
+    return sentValue(m_c.sliders->position(channel), m_percent[std::size_t(channel)]);
 }
 
 void ChannelValues::setPercent(int channel, int percent)
@@ -53,7 +48,7 @@ void ChannelValues::channelChange(int channel)
     const int sent = sentValue(channel);
     QLineEdit* field = m_c.normal->valueEdit(channel);
     field->setText(QString::number(channelValue(channel)));
-    if (m_c.Senden_CheckBox->isChecked()) {
+    if (m_liveSending) {
         m_transmitter.sendOnce(moduleIndexOf(*m_c.RG_Geraeteadresse),
                                {m_c.normal->E_Toggle_CheckBox->isChecked(), channel, sent});
         invertToggle();
@@ -61,7 +56,7 @@ void ChannelValues::channelChange(int channel)
     // A drag sends one blocking frame per step; the field must keep up on screen. During a
     // simulation tick the paint waits for the display's next frame.
     PaintPace::repaintNow(field);
-    showColour();
+    emit colourChanged(colour());
 }
 
 void ChannelValues::BB_RC5_extendedClick()
@@ -86,7 +81,7 @@ void ChannelValues::invertToggle()
     m_c.normal->E_Toggle_CheckBox->setChecked(!m_c.normal->E_Toggle_CheckBox->isChecked());
 }
 
-void ChannelValues::showColour()
+QColor ChannelValues::colour() const
 {
-    m_c.RGB_LED->SetLEDColor(QColor(channelValue(0), channelValue(1), channelValue(2)));
+    return QColor(channelValue(0), channelValue(1), channelValue(2));
 }

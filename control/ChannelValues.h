@@ -1,15 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 
 #include <array>
 
 class ChannelSliders;
 class NormalPanel;
-class QCheckBox;
 class TCSpinEdit;
 class TRadioGroup;
-class TRGB_LED;
 class Transmitter;
 
 // The three channel sliders and the direct 16-bit sends of the "Normal" panel.
@@ -21,8 +20,6 @@ public:
     struct Controls {
         ChannelSliders* sliders;
         NormalPanel* normal;                      // value fields, toggle, free frame fields
-        QCheckBox* Senden_CheckBox;
-        TRGB_LED* RGB_LED;
         TRadioGroup* RG_Geraeteadresse;
     };
 
@@ -32,6 +29,10 @@ public:
     static int sentValue(int position, int percent);
     // A channel's percentage of the LED output (100 at start), as the sequence document holds it.
     void setPercent(int channel, int percent);
+    // "Senden": every change of a channel value is sent at once (off at start).
+    void setLiveSending(bool on) { m_liveSending = on; }
+    // The colour of the three unscaled channel values, as the on-screen LED shows it.
+    QColor colour() const;
     // The unscaled value of a channel (0 red, 1 green, 2 blue) and what its frame carries.
     int channelValue(int channel) const;
     int sentValue(int channel) const;
@@ -47,11 +48,14 @@ public:
     // "Send RC5 (16Bit-Mode)": channel E_ADR of the selected module, data E_DAT.
     void BT_RC5_16B_sendenClick();
 
+signals:
+    void colourChanged(const QColor& colour);
+
 private:
     void invertToggle();
-    void showColour();
 
     Transmitter& m_transmitter;
     Controls m_c;
     std::array<int, 3> m_percent{100, 100, 100};
+    bool m_liveSending = false;
 };

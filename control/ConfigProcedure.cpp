@@ -19,10 +19,8 @@ constexpr ProcedureButton Buttons[] = {ProcedureButton::Step1,       ProcedureBu
 } // namespace
 
 ConfigProcedure::ConfigProcedure(const protocol::ProcedureCommands& commands, ConfigProcedurePanel& panel,
-                                 Transmitter& transmitter, TRadioGroup& RG_Geraeteadresse,
-                                 QCheckBox& CB_Simulation, QObject* parent)
-    : QObject(parent), m_commands(commands), m_panel(panel), m_transmitter(transmitter), m_modules(RG_Geraeteadresse),
-      m_simulation(CB_Simulation)
+                                 Transmitter& transmitter, TRadioGroup& RG_Geraeteadresse, QObject* parent)
+    : QObject(parent), m_commands(commands), m_panel(panel), m_transmitter(transmitter), m_modules(RG_Geraeteadresse)
 {
     for (ProcedureButton which : Buttons)
         if (TFlatButton* b = button(which))
@@ -58,7 +56,7 @@ void ConfigProcedure::click(ProcedureButton which)
     switch (which) {
     case ProcedureButton::Step1:
         // Entering a mode stops a running playback simulation, whose frames would interfere.
-        m_simulation.setChecked(false);
+        emit simulationStopRequested();
         m_panel.step1Button->setEnabled(false);
         send(which, module, 0);
         for (TFlatButton* b : m_panel.modeButtons())

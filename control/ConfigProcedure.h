@@ -5,7 +5,6 @@
 #include <QObject>
 
 class ConfigProcedurePanel;
-class QCheckBox;
 class TFlatButton;
 class TRadioGroup;
 class Transmitter;
@@ -17,7 +16,7 @@ class ConfigProcedure : public QObject {
     Q_OBJECT
 public:
     ConfigProcedure(const protocol::ProcedureCommands& commands, ConfigProcedurePanel& panel, Transmitter& transmitter,
-                    TRadioGroup& RG_Geraeteadresse, QCheckBox& CB_Simulation, QObject* parent = nullptr);
+                    TRadioGroup& RG_Geraeteadresse, QObject* parent = nullptr);
 
     const protocol::ProcedureCommands& commands() const { return m_commands; }
     ConfigProcedurePanel& panel() const { return m_panel; }
@@ -31,6 +30,10 @@ public:
     // The handler of every button of the panel.
     void click(protocol::ProcedureButton which);
 
+signals:
+    // Step 1 stops a running playback simulation first, whose frames would interfere.
+    void simulationStopRequested();
+
 private:
     void send(protocol::ProcedureButton which, int module, int value);
 
@@ -38,5 +41,4 @@ private:
     ConfigProcedurePanel& m_panel;
     Transmitter& m_transmitter;
     TRadioGroup& m_modules;
-    QCheckBox& m_simulation;
 };

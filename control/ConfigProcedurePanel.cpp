@@ -1,6 +1,7 @@
 #include "control/ConfigProcedurePanel.h"
 
 #include "widgets/FlatButton.h"
+#include "widgets/ListTail.h"
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
 #include "widgets/StandardIcons.h"
@@ -118,4 +119,11 @@ QList<TFlatButton*> ConfigProcedurePanel::modeButtons() const
         list << frequencyUp << frequencyDown;
     list << transferButton << storeButton << cancelButton;
     return list;
+}
+
+void ConfigProcedurePanel::setPinExtras(const QStringList& extras)
+{
+    // "nix" and "9846,15Hz" stay in every variant.
+    if (valueList)
+        reshapeListTail(valueList, 2, extras);
 }

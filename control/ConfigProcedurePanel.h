@@ -52,6 +52,10 @@ public:
     // The buttons of steps 2 and 3, disabled while the procedure is idle.
     QList<TFlatButton*> modeButtons() const;
 
+    // The pin function list (CB_MF_Pin) holds its two shared entries and these behind them;
+    // nothing for the panels with a spin edit.
+    void setPinExtras(const QStringList& extras);
+
 private:
     const ConfigPanelDef& m_def;
 };

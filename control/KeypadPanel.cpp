@@ -2,6 +2,7 @@
 
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
+#include "widgets/PaintPace.h"
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
 
@@ -108,8 +109,9 @@ KeypadPanel::KeypadPanel(Transmitter& transmitter, QWidget* parent) : QWidget(pa
 void KeypadPanel::showStatus(const QString& text)
 {
     Error_Edit->setText(text);
-    // Paced sends keep the thread busy; the field must show the text now.
-    Error_Edit->repaint();
+    // Paced sends keep the thread busy; the field must show the text now. During a simulation
+    // tick the paint waits for the display's next frame, as the channel fields' do.
+    PaintPace::repaintNow(Error_Edit);
 }
 
 void KeypadPanel::Button_Nr_Click(TFlatButton* sender)

@@ -1,6 +1,7 @@
 #include "control/NormalPanel.h"
 
 #include "widgets/FlatButton.h"
+#include "widgets/ListTail.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
@@ -73,9 +74,15 @@ NormalPanel::NormalPanel(QWidget* parent) : QWidget(parent)
     CB_MarkerEnabled = new QCheckBox(QStringLiteral("Marker sichtbar"), this);
     CB_MarkerEnabled->setObjectName(QStringLiteral("CB_MarkerEnabled"));
     CB_MarkerEnabled->setGeometry(8, 228, 150, 18);
+    connect(CB_MarkerEnabled, &QCheckBox::toggled, this, &NormalPanel::markerVisibleChanged);
 }
 
 QLineEdit* NormalPanel::valueEdit(int channel) const
 {
     return channel == 0 ? Red_Edit : channel == 1 ? Green_Edit : Blue_Edit;
+}
+
+void NormalPanel::setSequenceSlots(int slotCount)
+{
+    reshapeSequenceList(RG_Mode, 1, slotCount);
 }

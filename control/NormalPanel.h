@@ -30,4 +30,11 @@ public:
     QCheckBox* CB_MarkerEnabled;
 
     QLineEdit* valueEdit(int channel) const;
+
+    // RG_Mode holds "Feste Farbe" and "Sequenz 1" .. "Sequenz <slotCount>" (the variant's slots).
+    void setSequenceSlots(int slotCount);
+
+signals:
+    // "Marker sichtbar" changed.
+    void markerVisibleChanged(bool visible);
 };

@@ -3,27 +3,21 @@
 #include "preview/FramePacer.h"
 #include "sequence/PlaybackModel.h"
 #include "widgets/PaintPace.h"
-#include "widgets/SpinEdit.h"
 
-#include <QCheckBox>
-#include <QSlider>
 #include <QTimer>
 
-PlaybackSimulation::PlaybackSimulation(PlaybackModel& playback, const Controls& controls, QObject* parent)
-    : QObject(parent), m_playback(playback), m_c(controls), m_pacer(new FramePacer(controls.TrackBar1, this))
+PlaybackSimulation::PlaybackSimulation(PlaybackModel& playback, QWidget* pacedWindow, QObject* parent)
+    : QObject(parent), m_playback(playback), m_pacer(new FramePacer(pacedWindow, this))
 {
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(StartInterval);
     connect(Timer2, &QTimer::timeout, this, &PlaybackSimulation::Timer2Timer);
-
-    connect(m_c.CB_Simulation, &QCheckBox::toggled, this, &PlaybackSimulation::CB_SimulationClick);
-    connect(m_c.CSpinEdit2, &QSpinBox::valueChanged, this, &PlaybackSimulation::CSpinEdit2Change);
 }
 
-void PlaybackSimulation::CB_SimulationClick()
+void PlaybackSimulation::CB_SimulationClick(bool running)
 {
-    if (m_c.CB_Simulation->isChecked()) {
+    if (running) {
         Timer2->start();
     } else {
         Timer2->stop();
@@ -43,8 +37,14 @@ void PlaybackSimulation::Timer2Timer()
     m_pacer->afterStep();
 }
 
+void PlaybackSimulation::setInterval(int ms)
+{
+    m_interval = ms;
+    CSpinEdit2Change();
+}
+
 void PlaybackSimulation::CSpinEdit2Change()
 {
     // A running timer goes on with the new interval.
-    Timer2->setInterval(m_c.CSpinEdit2->value());
+    Timer2->setInterval(m_interval);
 }

@@ -2,40 +2,32 @@
 
 #include <QObject>
 
-#include <array>
 
 class FramePacer;
 class PlaybackModel;
-class QCheckBox;
-class QSlider;
 class QTimer;
-class TCSpinEdit;
 
 // Plays the checked sequence on the screen: Timer2 steps the playback position through
 // 0..PlaybackEnd, one tick per event; the track bar, the cursor and the channel values (and,
-// with "Senden", the module) follow the position. Running exactly while
-// CB_Simulation is checked; other areas stop it by unchecking the box.
+// with "Senden", the module) follow the position. Running exactly while "Simulation" is
+// checked; other areas stop it by unchecking the box.
 class PlaybackSimulation : public QObject {
     Q_OBJECT
 public:
     static constexpr int StartInterval = 100; // ms, as CSpinEdit2 starts
 
-    struct Controls {
-        QCheckBox* CB_Simulation = nullptr;
-        TCSpinEdit* CSpinEdit2 = nullptr;                // ms per simulated tick
-        QSlider* TrackBar1 = nullptr;                    // its window's paints are paced
-    };
-
-    // Creates Timer2 (stopped) and connects the controls' change signals to the handlers.
-    PlaybackSimulation(PlaybackModel& playback, const Controls& controls, QObject* parent = nullptr);
+    // Creates Timer2 (stopped). The paints of `pacedWindow`'s window are paced.
+    PlaybackSimulation(PlaybackModel& playback, QWidget* pacedWindow, QObject* parent = nullptr);
 
     QTimer* Timer2;
 
     // CB_Simulation changed (by the user or by the program): starts or stops the timer. The
     // simulation goes on from the playback position, which the track bar shows.
-    void CB_SimulationClick();
+    void CB_SimulationClick(bool running);
     // One step: the next tick, after PlaybackEnd tick 0.
     void Timer2Timer();
+    // CSpinEdit2 changed: the interval in ms per simulated tick.
+    void setInterval(int ms);
     // CSpinEdit2 or one of the percentage fields changed: the interval from CSpinEdit2.
     void CSpinEdit2Change();
 
@@ -45,6 +37,6 @@ public:
 
 private:
     PlaybackModel& m_playback;
-    Controls m_c;
     FramePacer* m_pacer;
+    int m_interval = StartInterval;   // as CSpinEdit2 holds it
 };

@@ -5,12 +5,8 @@
 #include "sequence/PlaybackModel.h"
 #include "sequence/SequenceDocument.h"
 #include "widgets/RgbLedBar.h"
-#include "widgets/SpinEdit.h"
 #include "widgets/WaveScreen.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QScrollBar>
 #include <QSlider>
 
 #include <algorithm>
@@ -39,20 +35,18 @@ int levelByte(double value)
 } // namespace
 
 WaveformPreview::WaveformPreview(const SequenceDocument& document, PlaybackModel& playback,
-                                 const Controls& controls, QObject* parent)
-    : QObject(parent), m_document(document), m_playback(playback), m_c(controls)
+                                 PreviewArea& area, QObject* parent)
+    : QObject(parent), m_document(document), m_playback(playback), m_area(area)
 {
     connect(&m_playback, &PlaybackModel::positionChanged, this, &WaveformPreview::showPosition);
-    connect(m_c.area->TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
-    connect(m_c.CSpinEdit1, &QSpinBox::valueChanged, this, [this] { CSpinEdit1Change(); });
-    connect(m_c.area->WaveScreen1, &TWaveScreen::OnMouseMove, this, &WaveformPreview::WaveScreen1MouseMove);
-    connect(m_c.CB_MarkerEnabled, &QCheckBox::toggled, this, [this] { CB_MarkerEnabledClick(); });
+    connect(m_area.TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
+    connect(m_area.WaveScreen1, &TWaveScreen::OnMouseMove, this, &WaveformPreview::WaveScreen1MouseMove);
 }
 
 void WaveformPreview::RebuildPreview(int count, int tsEnd)
 {
-    TWaveScreen& screen = *m_c.area->WaveScreen1;
-    TRGB_LED_Balken& bar = *m_c.area->RGB_LED_Balken1;
+    TWaveScreen& screen = *m_area.WaveScreen1;
+    TRGB_LED_Balken& bar = *m_area.RGB_LED_Balken1;
     // The zoom's three trace settings and the cursor moves each redraw the screen with the
     // old samples; the redraw after the sampling is the one that counts.
     screen.SetUpdatesSuspended(true);
@@ -61,8 +55,8 @@ void WaveformPreview::RebuildPreview(int count, int tsEnd)
 
     m_playback.setEnd(static_cast<std::uint32_t>(end));
     // TS_End / 10 rounded up; the spin edit clamps it to its range.
-    m_c.CSpinEdit1->setValue((end + 9) / 10);
-    CSpinEdit1Change();
+    emit zoomRequested((end + 9) / 10);
+    applyZoom();
 
     // One sample per tick, channel by channel. Neither widget redraws here.
     m_levels.resize(PreviewArea::Samples);
@@ -86,23 +80,29 @@ void WaveformPreview::RebuildPreview(int count, int tsEnd)
     // The range follows the sequence. A position beyond the new end is moved to it, and the
     // track bar's change handler carries the cursor and the channel values there. This comes
     // after the sampling so that the values copied are those of the sequence just checked.
-    m_c.area->TrackBar1->setMaximum(end);
+    m_area.TrackBar1->setMaximum(end);
 
     bar.Repaint();
     screen.Repaint();
     screen.SetUpdatesSuspended(false);
 }
 
-void WaveformPreview::CSpinEdit1Change()
+void WaveformPreview::CSpinEdit1Change(int zoom)
 {
-    const int zoom = m_c.CSpinEdit1->value();
+    m_zoom = zoom;
+    applyZoom();
+}
+
+void WaveformPreview::applyZoom()
+{
+    const int zoom = m_zoom;
     if (zoom < MinimumZoom)
         return;
-    TWaveScreen& screen = *m_c.area->WaveScreen1;
+    TWaveScreen& screen = *m_area.WaveScreen1;
     for (auto trace : Traces)
         (screen.*trace)().SetSamplePerDiv(zoom);
-    m_c.area->TrackBar1->setTickInterval(zoom);
-    m_c.area->RGB_LED_Balken1->SetView(Divisions * zoom);
+    m_area.TrackBar1->setTickInterval(zoom);
+    m_area.RGB_LED_Balken1->SetView(Divisions * zoom);
 }
 
 void WaveformPreview::WaveScreen1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, int, int)
@@ -113,43 +113,43 @@ void WaveformPreview::WaveScreen1MouseMove(Qt::MouseButtons buttons, Qt::Keyboar
 
 void WaveformPreview::followCursor()
 {
-    const TScreenCursor& cursor = m_c.area->WaveScreen1->ScreenCursor();
+    const TScreenCursor& cursor = m_area.WaveScreen1->ScreenCursor();
     const int tick = cursor.PosMX();
-    m_c.CursorPos_Edit->setText(QString::number(tick));
+    emit cursorTickChanged(tick);
 
     // Each scroll bar that actually moves runs its change handler: value field, LED, live send.
     const double values[3] = {cursor.BufferA_X(), cursor.BufferB_X(), cursor.BufferC_X()};
     for (int ch = 0; ch < 3; ++ch)
-        m_c.scrollBars[std::size_t(ch)]->setValue(255 - levelByte(values[ch]));
+        emit channelPositionRequested(ch, 255 - levelByte(values[ch]));
 
     // The track bar shows the position and clamps it to 0..TS_End; a change runs TrackBar1Change,
     // which brings the position and the cursor back to the clamped tick. When the clamp leaves
     // the track bar where it already stood no signal comes, so the cursor is brought back here;
     // otherwise a drag past the end with the track bar already at the end would leave the
     // cursor and the fields beyond it.
-    const int before = m_c.area->TrackBar1->value();
+    const int before = m_area.TrackBar1->value();
     m_playback.setPosition(static_cast<std::uint32_t>(std::max(0, tick)));
-    if (m_c.area->TrackBar1->value() == before && before != tick)
+    if (m_area.TrackBar1->value() == before && before != tick)
         TrackBar1Change();
 }
 
 void WaveformPreview::showPosition(std::uint32_t position)
 {
-    m_c.area->TrackBar1->setValue(static_cast<int>(std::min<std::uint32_t>(position, INT_MAX)));
+    m_area.TrackBar1->setValue(static_cast<int>(std::min<std::uint32_t>(position, INT_MAX)));
 }
 
 void WaveformPreview::TrackBar1Change()
 {
-    const int position = m_c.area->TrackBar1->value();
+    const int position = m_area.TrackBar1->value();
     m_playback.setPosition(static_cast<std::uint32_t>(position));
     // Re-reads the three levels and redraws; nothing when the cursor already stands there.
-    m_c.area->WaveScreen1->ScreenCursor().SetPosMX(position);
+    m_area.WaveScreen1->ScreenCursor().SetPosMX(position);
     followCursor();
 }
 
-void WaveformPreview::CB_MarkerEnabledClick()
+void WaveformPreview::CB_MarkerEnabledClick(bool checked)
 {
-    m_c.area->WaveScreen1->ScreenCursor().SetMarkerEnabled(m_c.CB_MarkerEnabled->isChecked());
+    m_area.WaveScreen1->ScreenCursor().SetMarkerEnabled(checked);
 }
 
 void WaveformPreview::ShowStepMarker(int column, int row)
@@ -169,12 +169,12 @@ void WaveformPreview::ShowStepMarker(int column, int row)
     default:
         return;
     }
-    TScreenCursor& cursor = m_c.area->WaveScreen1->ScreenCursor();
+    TScreenCursor& cursor = m_area.WaveScreen1->ScreenCursor();
     // Another trace resets the marker; it is set again at once.
     cursor.SetWaveBufferNumber(trace);
     qint32 tick = 0;
     if (!readDecimal32(m_document.grid().cell(SequenceGridModel::ColTicks, row), tick))
         tick = 0;
     cursor.SetPosX(tick);
-    m_c.area->WaveScreen1->Repaint();
+    m_area.WaveScreen1->Repaint();
 }

@@ -8,11 +8,7 @@
 
 class PlaybackModel;
 class PreviewArea;
-class QCheckBox;
-class QLineEdit;
-class QScrollBar;
 class SequenceDocument;
-class TCSpinEdit;
 
 // The checked sequence as three level traces on WaveScreen1 and a colour strip on
 // RGB_LED_Balken1, sampled once per tick, with the zoom, the track bar range and the cursor.
@@ -26,37 +22,38 @@ class TCSpinEdit;
 class WaveformPreview : public QObject {
     Q_OBJECT
 public:
-    struct Controls {
-        PreviewArea* area = nullptr;                 // TrackBar1, RGB_LED_Balken1, WaveScreen1
-        TCSpinEdit* CSpinEdit1 = nullptr;            // zoom: ticks per division
-        QLineEdit* CursorPos_Edit = nullptr;
-        std::array<QScrollBar*, 3> scrollBars{};     // ScrollBar_Red, _Green, _Blue: 255 - level
-        QCheckBox* CB_MarkerEnabled = nullptr;
-    };
-
-    // Connects the controls' change signals to the handlers below. Reads the document's table
+    // Drives the area's TrackBar1, RGB_LED_Balken1 and WaveScreen1. Reads the document's table
     // and tick cells; the playback position must outlive the preview.
-    WaveformPreview(const SequenceDocument& document, PlaybackModel& playback, const Controls& controls,
+    WaveformPreview(const SequenceDocument& document, PlaybackModel& playback, PreviewArea& area,
                     QObject* parent = nullptr);
 
     // After every complete check: count steps before the end mark, tsEnd the last tick.
     // Samples all 65536 ticks of the three channels into the LED bar and the traces, sets
     // PlaybackEnd, the zoom and the track bar range, then redraws bar and screen once.
     void RebuildPreview(int count, int tsEnd);
-    // Applies the zoom of CSpinEdit1 (values below 10 keep the previous zoom).
-    void CSpinEdit1Change();
+    // The zoom field (CSpinEdit1) changed: applies its value (below 10 keeps the previous zoom).
+    void CSpinEdit1Change(int zoom);
     // The screen's mouse move (after the screen moved its cursor): with the left button held,
     // copies the cursor tick and its three levels to the controls and asks for that position.
     void WaveScreen1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int X, int Y);
     // The track bar moved: the playback position and the cursor follow it.
     void TrackBar1Change();
     // "Marker sichtbar".
-    void CB_MarkerEnabledClick();
+    void CB_MarkerEnabledClick(bool checked);
     // A grid cell of the clock or a colour column became current: puts the marker on that
     // colour's trace (clock and red: A, green: B, blue: C) at the row's tick.
     void ShowStepMarker(int column, int row);
 
+signals:
+    // The zoom field is to hold this value (ticks per division); it reports back its change.
+    void zoomRequested(int zoom);
+    // The cursor's tick, for CursorPos_Edit.
+    void cursorTickChanged(int tick);
+    // A channel scroll bar is to stand at 255 - level.
+    void channelPositionRequested(int channel, int position);
+
 private:
+    void applyZoom();
     // The cursor's tick and levels into CursorPos_Edit and the scroll bars, then the tick as
     // the playback position.
     void followCursor();
@@ -65,6 +62,7 @@ private:
 
     const SequenceDocument& m_document;
     PlaybackModel& m_playback;
-    Controls m_c;
+    PreviewArea& m_area;
+    int m_zoom = 300;   // as the zoom field holds it
     std::vector<std::uint8_t> m_levels; // one channel's samples during a rebuild
 };

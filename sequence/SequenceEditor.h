@@ -26,21 +26,6 @@ public:
 
     SequenceEditor(SequenceDocument& document, QWidget* parent = nullptr);
 
-    QRadioButton* RB_Absolut;
-    QRadioButton* RB_Relativ;
-    TCSpinEdit* Speed_CSpinEdit;
-    QLabel* LB_Intervall_real;
-    TCSpinEdit* CSE_PlayMode;
-    TFlatButton* BT_Red_Up;
-    TFlatButton* BT_Red_Down;
-    TFlatButton* BT_Green_Up;
-    TFlatButton* BT_Green_Down;
-    TFlatButton* BT_Blue_Up;
-    TFlatButton* BT_Blue_Down;
-    SequenceGridView* Sequenz_StringGrid;
-    TCSpinEdit* TSEnd_CSpinEdit;
-    TCSpinEdit* Count_CSpinEdit;
-
     // The modal interactions: the time dialog and the conversion error display.
     void setPrompts(Prompts* prompts) { m_prompts = prompts; }
     // Rewrites the clock-time column from the tick column in the chosen display mode.
@@ -72,6 +57,21 @@ private:
     // The time dialog for row `row`; false when the relative conversion stopped with an error.
     bool editTimeCell(int row);
     void rotate(TFlatButton* sender, bool down);
+
+    QRadioButton* RB_Absolut;
+    QRadioButton* RB_Relativ;
+    TCSpinEdit* Speed_CSpinEdit;
+    QLabel* LB_Intervall_real;
+    TCSpinEdit* CSE_PlayMode;
+    TFlatButton* BT_Red_Up;
+    TFlatButton* BT_Red_Down;
+    TFlatButton* BT_Green_Up;
+    TFlatButton* BT_Green_Down;
+    TFlatButton* BT_Blue_Up;
+    TFlatButton* BT_Blue_Down;
+    SequenceGridView* Sequenz_StringGrid;
+    TCSpinEdit* TSEnd_CSpinEdit;
+    TCSpinEdit* Count_CSpinEdit;
 
     SequenceDocument& m_document;
     SequenceGridModel& m_model;

@@ -6,6 +6,7 @@
 #include "sequence/SpinBinding.h"
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
+#include "widgets/ListTail.h"
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
 
@@ -128,4 +129,11 @@ void SequencePanel::bindToDocument(SequenceDocument& document)
 TCSpinEdit* SequencePanel::percent(int channel) const
 {
     return channel == 0 ? Red_Pro_CSpinEdit : channel == 1 ? Green_Pro_CSpinEdit : Blue_Pro_CSpinEdit;
+}
+
+void SequencePanel::setSequenceSlots(int slotCount)
+{
+    reshapeSequenceList(CB_SequenzProgNummer, 0, slotCount);
+    // Behind "keine" and "Feste Farbe".
+    reshapeSequenceList(CB_SequenzFolgeProgNummer, 2, slotCount);
 }

@@ -33,6 +33,9 @@ public:
 
     TCSpinEdit* percent(int channel) const;
 
+    // The slot and follow-up lists hold "Sequenz 1" .. "Sequenz <slotCount>" (the variant's slots).
+    void setSequenceSlots(int slotCount);
+
 private:
     void bindToDocument(SequenceDocument& document);
 };

@@ -8,7 +8,6 @@
 #include "transmitter/Transmitter.h"
 #include "widgets/FlatButton.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QPointer>
 #include <QProgressBar>
@@ -22,12 +21,12 @@ QString idleCaption()
 }
 } // namespace
 
-SequenceUploader::SequenceUploader(Transmitter& transmitter, const SequenceDocument& document, Controls controls,
+SequenceUploader::SequenceUploader(Transmitter& transmitter, const SequenceDocument& document, SequencePanel& panel,
                                    Services services, QObject* parent)
-    : QObject(parent), m_transmitter(transmitter), m_document(document), m_controls(controls),
+    : QObject(parent), m_transmitter(transmitter), m_document(document), m_panel(panel),
       m_services(std::move(services))
 {
-    SequencePanel* p = m_controls.panel;
+    SequencePanel* p = &m_panel;
     connect(p->BB_SequenzSenden, &QPushButton::clicked, this, &SequenceUploader::BB_SequenzSendenClick);
     connect(p->BB_SequenzSpeichern, &QPushButton::clicked, this, &SequenceUploader::BB_SequenzSpeichernClick);
     connect(p->BB_SequenzAbspielen, &QPushButton::clicked, this, &SequenceUploader::BB_SequenzAbspielenClick);
@@ -46,7 +45,7 @@ bool SequenceUploader::eventFilter(QObject* watched, QEvent* event)
 
 void SequenceUploader::advanceProgress()
 {
-    QProgressBar* bar = m_controls.panel->ProgressBar1;
+    QProgressBar* bar = m_panel.ProgressBar1;
     bar->setValue(bar->value() + 1);
     // The thread stays busy between the event pumps; show the progress at once.
     bar->repaint();
@@ -54,7 +53,7 @@ void SequenceUploader::advanceProgress()
 
 void SequenceUploader::setCommitButtonsEnabled(bool enabled)
 {
-    SequencePanel* p = m_controls.panel;
+    SequencePanel* p = &m_panel;
     for (TFlatButton* b : {p->BB_SequenzSpeichern, p->BB_SequenzAbspielen, p->BB_SequenzAbbruch})
         b->setEnabled(enabled);
 }
@@ -65,7 +64,7 @@ void SequenceUploader::BB_SequenzSendenClick()
     // from starting a second upload inside the first one's event pumping.
     if (m_busy)
         return;
-    SequencePanel* p = m_controls.panel;
+    SequencePanel* p = &m_panel;
     const int module = m_services.moduleIndex();
     // A file loaded or a variant switched while events are let through must not change
     // the length of the stream or its checksum: MaxSteps counts as it was at the start.
@@ -77,7 +76,7 @@ void SequenceUploader::BB_SequenzSendenClick()
     m_busy = true;
     m_closing = false;
 
-    m_controls.CB_Simulation->setChecked(false);
+    emit simulationStopRequested();
     p->BB_SequenzSenden->setEnabled(false);
     p->BB_SequenzSenden->setText(QString::fromStdString(protocol::pendingChecksumCaption()));
     p->BB_SequenzSenden->repaint();
@@ -120,7 +119,7 @@ void SequenceUploader::BB_SequenzSendenClick()
 void SequenceUploader::abandonTransfer()
 {
     // The module gets no checksum frame for the part it received; nothing is left to commit.
-    SequencePanel* p = m_controls.panel;
+    SequencePanel* p = &m_panel;
     p->ProgressBar1->setValue(0);
     p->BB_SequenzSenden->setText(idleCaption());
     p->BB_SequenzSenden->setEnabled(true);
@@ -135,7 +134,7 @@ void SequenceUploader::commit(const Frames& frames)
     setCommitButtonsEnabled(false);
     for (const ChannelFrame& f : frames)
         m_transmitter.sendPaced(module, f);
-    m_controls.panel->BB_SequenzSenden->setEnabled(true);
+    m_panel.BB_SequenzSenden->setEnabled(true);
 }
 
 void SequenceUploader::BB_SequenzSpeichernClick()

@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QCheckBox;
 class SequenceDocument;
 class SequencePanel;
 class Transmitter;
@@ -19,16 +18,12 @@ class Transmitter;
 class SequenceUploader : public QObject {
     Q_OBJECT
 public:
-    struct Controls {
-        SequencePanel* panel = nullptr;
-        QCheckBox* CB_Simulation = nullptr;
-    };
     struct Services {
         std::function<int()> moduleIndex;     // ModuleIndex, low 8 bits
         std::function<void()> processEvents;  // lets pending user-interface events through
     };
 
-    SequenceUploader(Transmitter& transmitter, const SequenceDocument& document, Controls controls, Services services,
+    SequenceUploader(Transmitter& transmitter, const SequenceDocument& document, SequencePanel& panel, Services services,
                      QObject* parent = nullptr);
 
     // True while an upload runs (between its start and the end of its frames).
@@ -38,6 +33,10 @@ public:
     void BB_SequenzSpeichernClick();
     void BB_SequenzAbspielenClick();
     void BB_SequenzAbbruchClick();
+
+signals:
+    // The upload stops a running playback simulation first.
+    void simulationStopRequested();
 
 protected:
     // Notes the main window's close, which ends a running upload at its next event pump.
@@ -54,7 +53,7 @@ private:
 
     Transmitter& m_transmitter;
     const SequenceDocument& m_document;
-    Controls m_controls;
+    SequencePanel& m_panel;
     Services m_services;
     QObject* m_window = nullptr;
     bool m_busy = false;

@@ -268,10 +268,9 @@ public:
 
     void rotate()
     {
-        auto* e = w.find<SequenceEditor>("SequenceEditorArea");
-        TFlatButton* buttons[] = {e->BT_Red_Up, e->BT_Red_Down, e->BT_Green_Up,
-                                  e->BT_Green_Down, e->BT_Blue_Up, e->BT_Blue_Down};
-        auto* b = buttons[below(6)];
+        static const char* const names[] = {"BT_Red_Up",     "BT_Red_Down", "BT_Green_Up",
+                                            "BT_Green_Down", "BT_Blue_Up",  "BT_Blue_Down"};
+        auto* b = w.find<TFlatButton>(names[below(6)]);
         note(QStringLiteral("rotate %1").arg(b->objectName()));
         b->click();
     }

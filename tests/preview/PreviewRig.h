@@ -39,7 +39,11 @@ struct PreviewRig : FormRig {
     QSlider& track() const { return *find<QSlider>("TrackBar1"); }
     TCSpinEdit& zoom() const { return *find<TCSpinEdit>("CSpinEdit1"); }
     QLineEdit& cursorEdit() const { return *find<QLineEdit>("CursorPos_Edit"); }
-    QScrollBar& scroll(int channel) const { return *find<ChannelSliders>("SliderArea")->bar(channel); }
+    QScrollBar& scroll(int channel) const
+    {
+        static const char* const names[] = {"ScrollBar_Red", "ScrollBar_Green", "ScrollBar_Blue"};
+        return *find<QScrollBar>(names[channel]);
+    }
     QCheckBox& simulationBox() const { return *find<QCheckBox>("CB_Simulation"); }
     QTimer& timer() const { return *find<QTimer>("Timer2"); }
     PlaybackModel& playback() const { return state->playback; }

@@ -32,9 +32,11 @@ private slots:
     void intervalFromCSpinEdit2Only();
     void sendsOnlyChangedLevels();
     void rebuildWhileRunningMovesToTheNewEnd();
+    void ticksWithinAFrameCostOnePaint_data();
     void ticksWithinAFrameCostOnePaint();
     void ticksStartNoTimerOfTheirOwn();
     void fieldsRepaintAtOnceOutsideTheSimulation();
+    void statusRepaintsAtOnceOutsideTheSimulation();
 };
 TINTARO_REGISTER_TEST(TestPlaybackSimulation);
 
@@ -215,16 +217,30 @@ void TestPlaybackSimulation::rebuildWhileRunningMovesToTheNewEnd()
 
 #include "test_simulation.moc"
 
+void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint_data()
+{
+    QTest::addColumn<bool>("senden");
+    QTest::newRow("values only") << false;
+    // Every tick sends its three levels, and each send writes the status field.
+    QTest::newRow("Senden") << true;
+}
+
 void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
 {
+    QFETCH(bool, senden);
     PreviewRig w;
+    w.attachTransmitter();
+    w.find<QCheckBox>("Senden_CheckBox")->setChecked(senden);
     FramePacer& pacer = *w.find<PlaybackSimulation>(nullptr)->framePacer();
     pacer.setFrameInterval(60 * 60 * 1000); // the frame does not end by itself during the test
     w.track().setValue(100);
     QCoreApplication::processEvents();
+    w.forget();
     QLineEdit& red = *w.find<QLineEdit>("Red_Edit");
+    QLineEdit& status = *w.find<QLineEdit>("Error_Edit");
     PaintCounter screenPaints(w.screen());
     PaintCounter fieldPaints(red);
+    PaintCounter statusPaints(status);
     QList<int> ticks;
     QList<QList<int>> levels;
     for (int n = 0; n < 8; ++n) {
@@ -239,9 +255,16 @@ void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
         QCOMPARE(levels[n], levelsOf(w, ticks[n]));
     QCOMPARE(w.screen().ScreenCursor().PosMX(), 108);
     QCOMPARE(red.text(), QString::number(levels.last()[0]));
+    // ... and, with "Senden", sent every changed level (red falls by one per tick on this ramp,
+    // with alternating toggles) and showed the last frame in the status field...
+    const QList<SentFrame> sent{{false, 28, 154}, {true, 28, 153}, {false, 28, 152}, {true, 28, 151},
+                                {false, 28, 150}, {true, 28, 149}, {false, 28, 148}, {true, 28, 147}};
+    QCOMPARE(w.reports(), senden ? sent : QList<SentFrame>());
+    QCOMPARE(status.text(), senden ? QStringLiteral("RC5-Daten: 10 BC 93 ") : QString());
     // ... but only the first tick was painted; the rest waits for the frame's end.
     QCOMPARE(screenPaints.paints, 1);
     QVERIFY(fieldPaints.paints <= 1);
+    QVERIFY(statusPaints.paints <= 1);
     QVERIFY(pacer.paintHeld());
     pacer.endFrame();
     QCOMPARE(screenPaints.paints, 2);
@@ -317,4 +340,17 @@ void TestPlaybackSimulation::fieldsRepaintAtOnceOutsideTheSimulation()
     PaintCounter fieldPaints(red);
     w.scroll(0).setValue(w.scroll(0).value() - 10); // no event loop turn in between
     QCOMPARE(fieldPaints.paints, 1);
+}
+
+void TestPlaybackSimulation::statusRepaintsAtOnceOutsideTheSimulation()
+{
+    PreviewRig w;
+    w.attachTransmitter();
+    QCoreApplication::processEvents();
+    QLineEdit& status = *w.find<QLineEdit>("Error_Edit");
+    PaintCounter statusPaints(status);
+    // The free frame: channel 0, data 0, to "alle" (address 28), toggle clear.
+    w.find<QPushButton>("BT_RC5_16B_senden")->click(); // no event loop turn in between
+    QCOMPARE(status.text(), QStringLiteral("RC5-Daten: 10 9C 00 "));
+    QCOMPARE(statusPaints.paints, 1);
 }

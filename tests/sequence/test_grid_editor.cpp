@@ -99,32 +99,32 @@ void TestGridEditor::clockColumnAbsoluteAndRelative()
     QCOMPARE(w.column(Clock, 1, 8), absolute);
     QCOMPARE(w.cell(Ticks, 8), QStringLiteral("65536"));
 
-    QTest::mouseClick(w.editor->RB_Relativ, Qt::LeftButton);
-    QVERIFY(w.editor->RB_Relativ->isChecked());
+    QTest::mouseClick(w.find<QRadioButton>("RB_Relativ"), Qt::LeftButton);
+    QVERIFY(w.find<QRadioButton>("RB_Relativ")->isChecked());
     QCOMPARE(w.column(Clock, 1, 9), QStringList({"0:00.000", "0:02.550", "0:02.550", "0:02.550", "0:02.550",
                                                  "0:02.550", "0:02.550", "0:00.000", "0:00.000"}));
-    QTest::mouseClick(w.editor->RB_Absolut, Qt::LeftButton);
+    QTest::mouseClick(w.find<QRadioButton>("RB_Absolut"), Qt::LeftButton);
     QCOMPARE(w.column(Clock, 1, 8), absolute);
 }
 
 void TestGridEditor::speedKeepsEvenAndRefreshesTheClockColumn()
 {
     Window w;
-    QCOMPARE(w.editor->Speed_CSpinEdit->value(), 10);
-    QCOMPARE(w.editor->LB_Intervall_real->text(), QStringLiteral("10.000ms"));
+    QCOMPARE(w.find<TCSpinEdit>("Speed_CSpinEdit")->value(), 10);
+    QCOMPARE(w.find<QLabel>("LB_Intervall_real")->text(), QStringLiteral("10.000ms"));
 
-    w.editor->Speed_CSpinEdit->setValue(11);
-    QCOMPARE(w.editor->Speed_CSpinEdit->value(), 12);
-    QCOMPARE(w.editor->LB_Intervall_real->text(), QStringLiteral("12.000ms"));
+    w.find<TCSpinEdit>("Speed_CSpinEdit")->setValue(11);
+    QCOMPARE(w.find<TCSpinEdit>("Speed_CSpinEdit")->value(), 12);
+    QCOMPARE(w.find<QLabel>("LB_Intervall_real")->text(), QStringLiteral("12.000ms"));
     QCOMPARE(w.cell(Clock, 2), QStringLiteral("0:03.060"));
 
-    w.editor->Speed_CSpinEdit->setValue(510);
-    QCOMPARE(w.editor->LB_Intervall_real->text(), QStringLiteral("510.000ms"));
+    w.find<TCSpinEdit>("Speed_CSpinEdit")->setValue(510);
+    QCOMPARE(w.find<QLabel>("LB_Intervall_real")->text(), QStringLiteral("510.000ms"));
     QCOMPARE(w.cell(Clock, 7), QStringLiteral("13:00.300"));
 
     // The repeat count reports to the same handler.
     w.grid().setCell(Clock, 3, QStringLiteral("stale"));
-    w.editor->CSE_PlayMode->setValue(3);
+    w.find<TCSpinEdit>("CSE_PlayMode")->setValue(3);
     QCOMPARE(w.cell(Clock, 3), QStringLiteral("4:20.100"));
 }
 
@@ -184,7 +184,7 @@ void TestGridEditor::everyKeystrokeIsStoredAndChecked()
     QCOMPARE(w.cell(Ticks, 7), QStringLiteral("15300"));
     QCOMPARE(w.cell(Clock, 7), QStringLiteral("2:33.000"));
     QCOMPARE(w.stepTime(6), 15300);
-    QCOMPARE(w.editor->TSEnd_CSpinEdit->value(), 15300);
+    QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 15300);
     QVERIFY(w.prompts.errors.isEmpty());
 
     QTest::keyClick(e, Qt::Key_Backspace);
@@ -334,7 +334,7 @@ void TestGridEditor::pastedTextIsReadSoundly()
 
     // Rotation reads the same cell strictly and stops with the conversion error.
     const QStringList red = w.column(RedCol, 1, 7);
-    QTest::mouseClick(w.editor->BT_Red_Down, Qt::LeftButton);
+    QTest::mouseClick(w.find<TFlatButton>("BT_Red_Down"), Qt::LeftButton);
     QCOMPARE(w.prompts.exceptions.size(), 3);
     QCOMPARE(w.column(RedCol, 1, 7), red);
 

@@ -177,7 +177,7 @@ void TestGridSelection::timeDialogAbsolute()
 void TestGridSelection::timeDialogRelativeShiftsLaterRows()
 {
     Window w;
-    w.editor->RB_Relativ->setChecked(true);
+    w.find<QRadioButton>("RB_Relativ")->setChecked(true);
     w.prompts.timeResults = {1};
     w.prompts.timeAnswers = {ClockTime{0, 5, 0}};
     w.clickCell(Clock, 2);
@@ -192,7 +192,7 @@ void TestGridSelection::timeDialogCancelLeavesTheGrid()
 {
     Window w;
     for (bool relative : {false, true}) {
-        w.editor->RB_Relativ->setChecked(relative);
+        w.find<QRadioButton>("RB_Relativ")->setChecked(relative);
         const QStringList before = w.allCells();
         w.prompts.timeResults = {2};
         w.prompts.timeAnswers = {ClockTime{1, 2, 3}};
@@ -216,7 +216,7 @@ void TestGridSelection::timeDialogCanSetTheEndMark()
 void TestGridSelection::timeDialogReportsAnUnreadableTickCell()
 {
     Window w;
-    w.editor->RB_Relativ->setChecked(true);
+    w.find<QRadioButton>("RB_Relativ")->setChecked(true);
     w.grid().setCell(Ticks, 2, QString());
     w.prompts.timeResults = {1};
     w.prompts.timeAnswers = {ClockTime{0, 1, 0}};
