@@ -5,10 +5,7 @@
 #include "sequence/SequenceEditMenu.h"
 #include "sequence/SequenceEditor.h"
 #include "sequence/SequenceGridModel.h"
-#include "sequence/SequenceGridView.h"
 #include "sequence/SequenceHistory.h"
-#include "widgets/FlatButton.h"
-#include "widgets/SpinEdit.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -20,8 +17,8 @@ SequenceEditing::SequenceEditing(const Controls& controls, const Services& servi
     m_history = new SequenceHistory([this] { return m_controls.document->snapshot(); },
                                     [this](const SequenceDocument::Snapshot& s) { restore(s); }, this);
     // The menu's handlers go with its items.
-    m_menu = new SequenceEditMenu(*m_controls.menu, *m_controls.editor, *m_history, *m_services.prompts,
-                                  m_services.check, m_controls.menu);
+    m_menu = new SequenceEditMenu(*m_controls.menu, *m_controls.editor, m_controls.document->grid(), *m_history,
+                                  *m_services.prompts, m_services.check, m_controls.menu);
     m_unsaved = new UnsavedChanges([this] { return m_controls.files->collect(); },
                                    [this] { return m_controls.files->saveAs(); }, *m_services.prompts, this);
     m_controls.files->setDiscardCheck([this] { return m_unsaved->mayDiscard(); });
@@ -34,23 +31,11 @@ SequenceEditing::SequenceEditing(const Controls& controls, const Services& servi
 void SequenceEditing::watchEdits()
 {
     SequenceEditor* e = m_controls.editor;
-    SequenceGridModel& grid = e->Sequenz_StringGrid->grid();
+    SequenceGridModel& grid = m_controls.document->grid();
     connect(&grid, &SequenceGridModel::cellEdited, m_history, &SequenceHistory::cellEdited);
-    connect(e->Sequenz_StringGrid->selectionModel(), &QItemSelectionModel::currentChanged, m_history,
-            &SequenceHistory::flushCellEdit);
-    connect(e->Sequenz_StringGrid, &SequenceGridView::cellSelected, this, [this](int col, int row) {
-        if (col == SequenceGridModel::ColClock)
-            m_history->record(QStringLiteral("Zeit in Zeile %1").arg(row));
-    });
-    const struct {
-        TFlatButton* button;
-        const char* what;
-    } rotations[] = {{e->BT_Red_Up, "Rot nach oben rotieren"},     {e->BT_Red_Down, "Rot nach unten rotieren"},
-                     {e->BT_Green_Up, "Grün nach oben rotieren"}, {e->BT_Green_Down, "Grün nach unten rotieren"},
-                     {e->BT_Blue_Up, "Blau nach oben rotieren"},   {e->BT_Blue_Down, "Blau nach unten rotieren"}};
-    for (const auto& r : rotations)
-        connect(r.button, &QAbstractButton::clicked, this,
-                [this, what = QString::fromUtf8(r.what)] { m_history->record(what); });
+    connect(e, &SequenceEditor::cellEditEnded, m_history, &SequenceHistory::flushCellEdit);
+    // Rotation buttons and the time dialog.
+    connect(e, &SequenceEditor::gridEdited, this, [this](const QString& what) { m_history->record(what); });
     // The header values and the variant, however they change (field, radio button).
     SequenceDocument* document = m_controls.document;
     connect(document, &SequenceDocument::speedChanged, this,

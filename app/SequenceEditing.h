@@ -14,7 +14,6 @@ class SequenceEditMenu;
 class SequenceEditor;
 class SequenceFileCommands;
 class SequenceHistory;
-class TFlatButton;
 class UnsavedChanges;
 
 // Editing the sequence without fear: the history of every change (undo, redo), the menu

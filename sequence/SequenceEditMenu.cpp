@@ -4,15 +4,12 @@
 #include "sequence/Prompts.h"
 #include "sequence/SequenceEditor.h"
 #include "sequence/SequenceGridModel.h"
-#include "sequence/SequenceGridView.h"
 #include "sequence/SequenceHistory.h"
 #include "sequence/StepEdits.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QClipboard>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
@@ -33,9 +30,11 @@ int dialogLevel(const QString& text)
 }
 } // namespace
 
-SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceHistory& history, Prompts& prompts,
-                                   std::function<void()> check, QObject* parent)
-    : QObject(parent), m_editor(editor), m_history(history), m_prompts(prompts), m_check(std::move(check))
+SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceGridModel& grid,
+                                   SequenceHistory& history, Prompts& prompts, std::function<void()> check,
+                                   QObject* parent)
+    : QObject(parent), m_editor(editor), m_grid(grid), m_history(history), m_prompts(prompts),
+      m_check(std::move(check))
 {
     setObjectName(QStringLiteral("SequenceEditMenu"));
     auto item = [&menu, this](const char* name, const QString& caption, void (SequenceEditMenu::*handler)()) {
@@ -63,21 +62,16 @@ SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, Sequence
     menu.addSeparator();
     FarbeWaehlen1 = item("FarbeWaehlen1", QStringLiteral("&Farbe wählen …"), &SequenceEditMenu::FarbeWaehlen1Click);
 
-    SequenceGridView* grid = m_editor.Sequenz_StringGrid;
     connect(&m_history, &SequenceHistory::changed, this, &SequenceEditMenu::updateActions);
     connect(&m_history, &SequenceHistory::restored, this, &SequenceEditMenu::updateActions);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &SequenceEditMenu::updateActions);
+    connect(&m_editor, &SequenceEditor::currentCellChanged, this, &SequenceEditMenu::updateActions);
     // Asking the clipboard may wait for another program: only when it changed or the menu opens.
     connect(&menu, &QMenu::aboutToShow, this, &SequenceEditMenu::clipboardChanged);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &SequenceEditMenu::clipboardChanged);
     clipboardChanged();
-    // Closing the editor (Enter, Escape, the focus leaving for another control) ends the
-    // cell's edit: it becomes one step. A message box of the check leaves it open.
-    connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, &m_history, &SequenceHistory::flushCellEdit);
-    // Undo and redo keys reach the menu also while a cell editor has the focus: each editor
-    // the grid shows is watched.
-    grid->viewport()->installEventFilter(this);
+    // Undo and redo keys reach these items also while a cell editor has the focus.
+    m_editor.setWindowKeys(Rueckgaengig1->shortcuts() + Wiederherstellen1->shortcuts());
     updateActions();
 }
 
@@ -88,50 +82,6 @@ void SequenceEditMenu::clipboardChanged()
     updateActions();
 }
 
-bool SequenceEditMenu::eventFilter(QObject* watched, QEvent* event)
-{
-    // A cell editor, complete once it is polished for its first showing.
-    if (event->type() == QEvent::ChildPolished && watched == m_editor.Sequenz_StringGrid->viewport()) {
-        if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
-            editor->installEventFilter(this);
-    } else if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // The line edit would take these for its own text history, which bypasses the check.
-        const QKeySequence pressed(key->keyCombination());
-        for (QAction* a : {Rueckgaengig1, Wiederherstellen1})
-            if (a->shortcuts().contains(pressed)) {
-                key->ignore();
-                return true;
-            }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-SequenceGridModel& SequenceEditMenu::grid() const
-{
-    return m_editor.Sequenz_StringGrid->grid();
-}
-
-int SequenceEditMenu::currentRow() const
-{
-    const int row = m_editor.Sequenz_StringGrid->currentIndex().row();
-    return row >= 1 && row <= grid().visibleSteps() ? row : 0;
-}
-
-std::pair<int, int> SequenceEditMenu::selectedRows() const
-{
-    const int current = currentRow();
-    int first = current, last = current;
-    const QItemSelection selection = m_editor.Sequenz_StringGrid->selectionModel()->selection();
-    for (const QItemSelectionRange& range : selection) {
-        if (first == 0 || range.top() < first)
-            first = range.top();
-        last = std::max(last, range.bottom());
-    }
-    const int steps = grid().visibleSteps();
-    return {std::clamp(first, 1, steps), std::clamp(last, 1, steps)};
-}
-
 void SequenceEditMenu::updateActions()
 {
     const QString undo = m_history.undoText();
@@ -140,7 +90,7 @@ void SequenceEditMenu::updateActions()
     Wiederherstellen1->setText(redo.isEmpty() ? RedoCaption : RedoCaption + QStringLiteral(": ") + redo);
     Rueckgaengig1->setEnabled(m_history.canUndo());
     Wiederherstellen1->setEnabled(m_history.canRedo());
-    const bool row = currentRow() != 0;
+    const bool row = m_editor.currentRow() != 0;
     for (QAction* a : {Ausschneiden1, Kopieren1, SchrittEinfuegen1, SchrittLoeschen1, FarbeWaehlen1})
         a->setEnabled(row);
     Einfuegen1->setEnabled(row && m_clipboardHasText);
@@ -148,7 +98,7 @@ void SequenceEditMenu::updateActions()
 
 void SequenceEditMenu::finishCellEdit()
 {
-    m_editor.Sequenz_StringGrid->closeCellEditor();
+    m_editor.closeCellEditor();
     m_history.flushCellEdit();
 }
 
@@ -173,20 +123,20 @@ void SequenceEditMenu::Wiederherstellen1Click()
 
 void SequenceEditMenu::Kopieren1Click()
 {
-    if (currentRow() == 0)
+    if (m_editor.currentRow() == 0)
         return;
-    const auto [first, last] = selectedRows();
+    const auto [first, last] = m_editor.selectedRows();
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(stepedits::copyText(grid(), first, last));
+        clipboard->setText(stepedits::copyText(m_grid, first, last));
 }
 
 void SequenceEditMenu::Ausschneiden1Click()
 {
-    if (currentRow() == 0)
+    if (m_editor.currentRow() == 0)
         return;
     finishCellEdit();
-    const auto [first, last] = selectedRows();
-    SequenceGridModel& grid = this->grid();
+    const auto [first, last] = m_editor.selectedRows();
+    SequenceGridModel& grid = m_grid;
     if (const auto allowed = stepedits::deleteAllowed(grid, first, last, grid.visibleSteps()); !allowed) {
         m_prompts.error(allowed.error());
         return;
@@ -201,7 +151,7 @@ void SequenceEditMenu::Ausschneiden1Click()
 
 void SequenceEditMenu::Einfuegen1Click()
 {
-    const int row = currentRow();
+    const int row = m_editor.currentRow();
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (row == 0 || !clipboard)
         return;
@@ -211,8 +161,8 @@ void SequenceEditMenu::Einfuegen1Click()
         m_prompts.error(parsed.error());
         return;
     }
-    SequenceGridModel& grid = this->grid();
-    const int col = m_editor.Sequenz_StringGrid->currentIndex().column();
+    SequenceGridModel& grid = m_grid;
+    const int col = m_editor.currentColumn();
     if (const auto pasted = stepedits::pasteSteps(grid, *parsed, row, col, grid.visibleSteps()); !pasted) {
         m_prompts.error(pasted.error());
         return;
@@ -222,11 +172,11 @@ void SequenceEditMenu::Einfuegen1Click()
 
 void SequenceEditMenu::SchrittEinfuegen1Click()
 {
-    const int row = currentRow();
+    const int row = m_editor.currentRow();
     if (row == 0)
         return;
     finishCellEdit();
-    SequenceGridModel& grid = this->grid();
+    SequenceGridModel& grid = m_grid;
     if (const auto inserted = stepedits::insertStep(grid, row, grid.visibleSteps()); !inserted) {
         m_prompts.error(inserted.error());
         return;
@@ -236,11 +186,11 @@ void SequenceEditMenu::SchrittEinfuegen1Click()
 
 void SequenceEditMenu::SchrittLoeschen1Click()
 {
-    const int row = currentRow();
+    const int row = m_editor.currentRow();
     if (row == 0)
         return;
     finishCellEdit();
-    SequenceGridModel& grid = this->grid();
+    SequenceGridModel& grid = m_grid;
     if (const auto deleted = stepedits::deleteSteps(grid, row, row, grid.visibleSteps()); !deleted) {
         m_prompts.error(deleted.error());
         return;
@@ -250,11 +200,11 @@ void SequenceEditMenu::SchrittLoeschen1Click()
 
 void SequenceEditMenu::FarbeWaehlen1Click()
 {
-    const int row = currentRow();
+    const int row = m_editor.currentRow();
     if (row == 0)
         return;
     finishCellEdit();
-    SequenceGridModel& grid = this->grid();
+    SequenceGridModel& grid = m_grid;
     RgbLevels colour{dialogLevel(grid.cell(SequenceGridModel::ColRed, row)),
                      dialogLevel(grid.cell(SequenceGridModel::ColGreen, row)),
                      dialogLevel(grid.cell(SequenceGridModel::ColBlue, row))};

@@ -23,8 +23,8 @@ class SequenceEditMenu : public QObject {
     Q_OBJECT
 public:
     // `check` runs the sequence check (BB_SequenzPruefenClick). The menu gets its items.
-    SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceHistory& history, Prompts& prompts,
-                     std::function<void()> check, QObject* parent = nullptr);
+    SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceGridModel& grid, SequenceHistory& history,
+                     Prompts& prompts, std::function<void()> check, QObject* parent = nullptr);
 
     QAction* Rueckgaengig1;
     QAction* Wiederherstellen1;
@@ -47,15 +47,7 @@ public:
     // Enables the items that can do something and names what undo and redo take back.
     void updateActions();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    SequenceGridModel& grid() const;
-    // The current step row (1..MaxSteps), 0 when there is none.
-    int currentRow() const;
-    // The rows the selection spans (the current row without a selection).
-    std::pair<int, int> selectedRows() const;
     // Ends an open cell edit: its text is in the cell already and becomes its own step.
     void finishCellEdit();
     // After a command changed the grid: the time column, the check, one history step.
@@ -63,6 +55,7 @@ private:
     void clipboardChanged();
 
     SequenceEditor& m_editor;
+    SequenceGridModel& m_grid;
     SequenceHistory& m_history;
     Prompts& m_prompts;
     std::function<void()> m_check;

@@ -163,15 +163,15 @@ void TestEditing::undoRestoresTheChecksResults()
     QCOMPARE(w.state->playback.end(), 1530u);
     w.grid().setData(w.grid().index(7, Ticks), QStringLiteral("65536"));   // an end mark one row earlier
     w.setCurrent(RedCol, 1);
-    QCOMPARE(w.editor->Count_CSpinEdit->value(), 6);
-    QCOMPARE(w.editor->TSEnd_CSpinEdit->value(), 1275);
+    QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->value(), 6);
+    QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 1275);
     QCOMPARE(w.state->playback.end(), 1275u);
     QVERIFY(check->text() != caption);
     const int errors = int(w.prompts.errors.size());
 
     w.action("Rueckgaengig1")->trigger();
-    QCOMPARE(w.editor->Count_CSpinEdit->value(), 7);
-    QCOMPARE(w.editor->TSEnd_CSpinEdit->value(), 1530);
+    QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->value(), 7);
+    QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 1530);
     QCOMPARE(check->text(), caption);
     // The preview shows the sequence as it was: it ends at the old TS_End again.
     QCOMPARE(w.state->playback.end(), 1530u);
@@ -185,7 +185,7 @@ void TestEditing::shortcutsUndoAndRedo()
 {
     EditWindow w;
     w.activate();
-    w.editor->BT_Red_Down->click();
+    w.find<QAbstractButton>("BT_Red_Down")->click();
     QCOMPARE(w.column(RedCol, 1, 3), QStringList({"255", "255", "0"}));
     w.view->setFocus();
     QTest::keyClick(w.view, Qt::Key_Z, Qt::ControlModifier);
@@ -260,8 +260,8 @@ void TestEditing::everyKindOfEditIsNamed()
     QFETCH(QString, kind);
     EditWindow w;
     const QStringList before = w.allCells();
-    const int speed = w.editor->Speed_CSpinEdit->value();
-    const int repeat = w.editor->CSE_PlayMode->value();
+    const int speed = w.find<TCSpinEdit>("Speed_CSpinEdit")->value();
+    const int repeat = w.find<TCSpinEdit>("CSE_PlayMode")->value();
     w.setCurrent(Ticks, 4);
     if (kind == "cell") {
         w.grid().setData(w.grid().index(4, BlueCol), QStringLiteral("7"));
@@ -270,12 +270,12 @@ void TestEditing::everyKindOfEditIsNamed()
         w.prompts.timeAnswers << ClockTime{0, 8, 0};
         w.clickCell(Clock, 4);
     } else if (kind == "rotate") {
-        w.editor->BT_Green_Up->click();
+        w.find<QAbstractButton>("BT_Green_Up")->click();
     } else if (kind == "speed") {
-        w.editor->Speed_CSpinEdit->setValue(20);
-        w.editor->Speed_CSpinEdit->setValue(30);   // one step with the change before
+        w.find<TCSpinEdit>("Speed_CSpinEdit")->setValue(20);
+        w.find<TCSpinEdit>("Speed_CSpinEdit")->setValue(30);   // one step with the change before
     } else if (kind == "repeat") {
-        w.editor->CSE_PlayMode->setValue(4);
+        w.find<TCSpinEdit>("CSE_PlayMode")->setValue(4);
     } else if (kind == "variant") {
         w.find<QRadioButton>("RB_ATtiny45_S")->click();
     } else if (kind == "paste") {
@@ -296,8 +296,8 @@ void TestEditing::everyKindOfEditIsNamed()
     QTEST(w.shown("Rueckgaengig1"), "undoText");
     w.action("Rueckgaengig1")->trigger();
     QCOMPARE(w.allCells(), before);
-    QCOMPARE(w.editor->Speed_CSpinEdit->value(), speed);
-    QCOMPARE(w.editor->CSE_PlayMode->value(), repeat);
+    QCOMPARE(w.find<TCSpinEdit>("Speed_CSpinEdit")->value(), speed);
+    QCOMPARE(w.find<TCSpinEdit>("CSE_PlayMode")->value(), repeat);
     QVERIFY(w.find<QRadioButton>("RB_ATtiny85")->isChecked());
     QCOMPARE(w.grid().visibleSteps(), 37);
 }
@@ -322,13 +322,13 @@ void TestEditing::pasteFromASpreadsheetIsOneStep()
     w.setCurrent(Ticks, 8);
     w.action("Einfuegen1")->trigger();
     QCOMPARE(w.rows(7, 10), QStringList({"1530 255 255 0", "1600 10 20 30", "1700 40 50 60", "65536 0 0 0"}));
-    QCOMPARE(w.editor->Count_CSpinEdit->value(), 9);
+    QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->value(), 9);
     QCOMPARE(w.stepTime(8), 1700);
     QCOMPARE(w.cell(Clock, 9), QStringLiteral("0:17.000"));
     QCOMPARE(w.history().steps(), 1);
     w.action("Rueckgaengig1")->trigger();
     QCOMPARE(w.rows(7, 10), QStringList({"1530 255 255 0", "65536 0 0 0", "0 0 0 0", "0 0 0 0"}));
-    QCOMPARE(w.editor->Count_CSpinEdit->value(), 7);
+    QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->value(), 7);
 
     // One column pasted at the green column.
     w.setClipboard(QStringLiteral("11\n12\n"));
@@ -403,7 +403,7 @@ void TestEditing::cutCopiesAndDeletes()
     QCOMPARE(w.clipboard(), QStringLiteral("255\t0\t255\t0\n510\t0\t255\t255\n"));
     QCOMPARE(w.rows(1, 6), QStringList({"0 255 255 0", "765 0 0 255", "1020 255 0 255", "1275 255 0 0",
                                         "1530 255 255 0", "65536 0 0 0"}));
-    QCOMPARE(w.editor->Count_CSpinEdit->value(), 5);
+    QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->value(), 5);
     QCOMPARE(w.history().steps(), 1);
     // Pasted back where they were cut from after inserting room for them, the circle is whole.
     w.action("Rueckgaengig1")->trigger();
@@ -438,8 +438,8 @@ void TestEditing::insertAndDeleteAtTheEnds()
     w.setCurrent(Ticks, 8);
     w.action("SchrittEinfuegen1")->trigger();
     QCOMPARE(w.rows(7, 9), QStringList({"1530 255 255 0", "33533 255 255 0", "65536 0 0 0"}));
-    QCOMPARE(w.editor->Count_CSpinEdit->value(), 8);
-    QCOMPARE(w.editor->TSEnd_CSpinEdit->value(), 33533);
+    QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->value(), 8);
+    QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 33533);
 
     // The last row (37): an empty row after the end mark; the row that stood there falls away.
     w.grid().setData(w.grid().index(37, RedCol), QStringLiteral("9"));
@@ -476,7 +476,7 @@ void TestEditing::insertIntoAFullSequenceIsRefused()
     w.setClipboard(lines);
     w.setCurrent(Ticks, 1);
     w.action("Einfuegen1")->trigger();
-    QCOMPARE(w.editor->Count_CSpinEdit->value(), 33);
+    QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->value(), 33);
     const int steps = w.history().steps();
     w.setCurrent(Ticks, 5);
     w.action("SchrittEinfuegen1")->trigger();

@@ -87,8 +87,8 @@ struct Run : Window {
     void edit(Kind kind)
     {
         static constexpr int Columns[] = {Ticks, RedCol, GreenCol, BlueCol};
-        QAbstractButton* rotations[] = {editor->BT_Red_Up,   editor->BT_Red_Down, editor->BT_Green_Up,
-                                        editor->BT_Green_Down, editor->BT_Blue_Up, editor->BT_Blue_Down};
+        static const char* const rotations[] = {"BT_Red_Up",   "BT_Red_Down", "BT_Green_Up",
+                                                "BT_Green_Down", "BT_Blue_Up", "BT_Blue_Down"};
         switch (kind) {
         case Cell: {
             const int col = Columns[below(4)];
@@ -104,19 +104,19 @@ struct Run : Window {
             prompts.timeResults << (below(5) == 0 ? 2 : 1);
             prompts.timeAnswers << ClockTime{below(3), below(60), below(1000)};
             if (below(4) == 0)
-                (below(2) ? editor->RB_Relativ : editor->RB_Absolut)->click();
+                (below(2) ? find<QRadioButton>("RB_Relativ") : find<QRadioButton>("RB_Absolut"))->click();
             // The dialog opens when the clock cell is selected; the table waits for the next check.
             setCurrent(Clock, row());
             emit view->cellSelected(Clock, view->currentIndex().row());
             break;
         case Rotation:
-            rotations[below(6)]->click();
+            find<QAbstractButton>(rotations[below(6)])->click();
             break;
         case Speed:
-            editor->Speed_CSpinEdit->setValue(between(2, 510));
+            find<TCSpinEdit>("Speed_CSpinEdit")->setValue(between(2, 510));
             break;
         case Repeat:
-            editor->CSE_PlayMode->setValue(between(0, 255));
+            find<TCSpinEdit>("CSE_PlayMode")->setValue(between(0, 255));
             break;
         case Variant:
             find<QRadioButton>(below(3) == 0 ? "RB_ATtiny85" : below(2) ? "RB_ATtiny45" : "RB_ATtiny45_S")->click();

@@ -51,19 +51,19 @@ void TestUnsavedChanges::saveAndLoadClearTheMark()
 {
     EditWindow w;
     QTemporaryDir dir;
-    w.editor->CSE_PlayMode->setValue(5);
+    w.find<TCSpinEdit>("CSE_PlayMode")->setValue(5);
     QVERIFY(w.form->isWindowModified());
     w.prompts.saveAnswers << fileOf(dir, "a.rgb");
     w.action("RGBSequenzspeichernunter1")->trigger();
     QVERIFY(!w.form->isWindowModified());
     QCOMPARE(w.form->windowTitle(), TForm1::TitleText + QStringLiteral("   [a.rgb]"));
 
-    w.editor->CSE_PlayMode->setValue(6);
+    w.find<TCSpinEdit>("CSE_PlayMode")->setValue(6);
     QCOMPARE(w.form->windowTitle(), TForm1::TitleText + QStringLiteral("   [a.rgb][*]"));
     w.prompts.questionAnswers << 1;   // "Verwerfen"
     w.prompts.openAnswers << fileOf(dir, "a.rgb");
     w.action("RGBSequenzladen1")->trigger();
-    QCOMPARE(w.editor->CSE_PlayMode->value(), 5);
+    QCOMPARE(w.find<TCSpinEdit>("CSE_PlayMode")->value(), 5);
     QVERIFY(!w.form->isWindowModified());
     QCOMPARE(w.form->windowTitle(), TForm1::TitleText + QStringLiteral("   [a.rgb]"));
 }
@@ -74,8 +74,8 @@ void TestUnsavedChanges::loadingStartsAFreshHistory()
     QTemporaryDir dir;
     w.prompts.saveAnswers << fileOf(dir, "start.rgb");
     w.action("RGBSequenzspeichernunter1")->trigger();
-    w.editor->BT_Blue_Down->click();
-    w.editor->CSE_PlayMode->setValue(9);
+    w.find<QAbstractButton>("BT_Blue_Down")->click();
+    w.find<TCSpinEdit>("CSE_PlayMode")->setValue(9);
     QCOMPARE(w.history().steps(), 2);
     w.prompts.questionAnswers << 1;
     w.prompts.openAnswers << fileOf(dir, "start.rgb");
@@ -126,7 +126,7 @@ void TestUnsavedChanges::questionBeforeUnsavedChangesAreLost()
     w.prompts.saveAnswers << fileOf(dir, "other.rgb");
     w.action("RGBSequenzspeichernunter1")->trigger();
     w.prompts.fileRequests.clear();
-    w.editor->BT_Green_Down->click();
+    w.find<QAbstractButton>("BT_Green_Down")->click();
     QVERIFY(w.form->isWindowModified());
 
     w.prompts.questionAnswers << answer;
