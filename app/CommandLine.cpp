@@ -99,6 +99,17 @@ QString missingDisplayMessage(const QStringList& arguments, const std::function<
                           "das Fenster braucht eine grafische Sitzung. Ohne Anzeige sendet „tintaro-send“.\n");
 }
 
+QString unreachableDisplayMessage(const std::function<QString(const char*)>& environment)
+{
+    QStringList named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const QString value = environment(name); !value.isEmpty())
+            named << QStringLiteral("%1=%2").arg(QLatin1String(name), value);
+    return QStringLiteral("tintaro: die Anzeige ist nicht erreichbar (%1); das Fenster braucht eine laufende "
+                          "grafische Sitzung. Ohne Anzeige sendet „tintaro-send“.\n")
+        .arg(named.isEmpty() ? QStringLiteral("keine Anzeige gesetzt") : named.join(QStringLiteral(", ")));
+}
+
 void loadStartFile(TForm1& window, const QString& path)
 {
     window.loadSequenceFile(path);

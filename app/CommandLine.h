@@ -27,5 +27,10 @@ CommandLineRequest parseCommandLine(const QStringList& arguments);
 // otherwise the message for stderr. `environment` reads one variable.
 QString missingDisplayMessage(const QStringList& arguments, const std::function<QString(const char*)>& environment);
 
+// The message for a display that is named but cannot be reached (no X server at DISPLAY, a
+// stale WAYLAND_DISPLAY): it names what the environment points at. `environment` reads one
+// variable.
+QString unreachableDisplayMessage(const std::function<QString(const char*)>& environment);
+
 // Loads `path` into the window exactly as "RGB-Sequenz laden" does after its dialog.
 void loadStartFile(TForm1& window, const QString& path);

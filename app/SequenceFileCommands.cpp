@@ -1,8 +1,10 @@
 #include "app/SequenceFileCommands.h"
 
 #include "sequence/DecimalText.h"
+#include "sequence/FileName.h"
 #include "sequence/Prompts.h"
 #include "sequence/SequenceDocument.h"
+#include "sequence/SequenceGridModel.h"
 #include "sequence/SequenceLoad.h"
 
 #include <QAction>
@@ -54,13 +56,16 @@ void SequenceFileCommands::RGBSequenzladen1Click()
 
 void SequenceFileCommands::loadFile(const QString& path)
 {
-    // The whole file is read first: a file that cannot be read changes nothing.
+    // The whole file is read first: a file that cannot be read, or is none, changes nothing.
     const auto data = loadRgbFile(path);
     if (!data) {
-        m_prompts.showException(data.error());
+        if (data.error().kind == RgbFileError::Kind::Unreadable)
+            m_prompts.showException(data.error().text);
+        else
+            m_prompts.error(data.error().text);
         return;
     }
-    emit fileNamed(QFileInfo(path).fileName());
+    emit fileNamed(shownFileName(QFileInfo(path).fileName()));
     apply(*data);
 }
 

@@ -6,6 +6,7 @@
 #include "app/QtPrompts.h"
 #include "app/StartupGuard.h"
 #include "app/TForm1.h"
+#include "sequence/FileName.h"
 #include "sequence/TimeDialog.h"
 #include "transmitter/HidapiBackend.h"
 #include "transmitter/UdevWatcher.h"
@@ -17,9 +18,29 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
+QString g_unreachableDisplay;
+QtMessageHandler g_previousHandler = nullptr;
+
+// Installed while QApplication connects to the display: its fatal message ("no Qt platform
+// plugin could be initialized") ends the process with our message instead of an abort.
+void exitOnFatalStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        if (g_previousHandler)
+            g_previousHandler(type, context, text);
+        else
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return;
+    }
+    std::fputs(g_unreachableDisplay.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 int startAndRun(QApplication& app, const CommandLineRequest& request)
 {
     QApplication::setApplicationName(TForm1::ApplicationTitle);
@@ -59,10 +80,11 @@ int startAndRun(QApplication& app, const CommandLineRequest& request)
 
 int main(int argc, char** argv)
 {
-    // Read before QApplication exists: help, version and mistakes need no display.
+    // Read before QApplication exists: help, version and mistakes need no display. A file's
+    // name may hold bytes that are not UTF-8: decoded losslessly so that it opens.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << fileNameFromBytes(argv[i]);
     const CommandLineRequest request = parseCommandLine(arguments);
     if (request.action != CommandLineRequest::Run) {
         std::fputs(request.text.toLocal8Bit().constData(), request.action == CommandLineRequest::Error ? stderr : stdout);
@@ -76,7 +98,12 @@ int main(int argc, char** argv)
     }
 
     FontConfigPreload fonts;
+    // Qt ends the process with an abort when the display it is given cannot be reached; the
+    // user gets told which one, and the exit code 1, as without any display.
+    g_unreachableDisplay = unreachableDisplayMessage([](const char* name) { return qEnvironmentVariable(name); });
+    g_previousHandler = qInstallMessageHandler(exitOnFatalStartMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
     fonts.finish();
     // An error escaping the start-up is shown like every other error, not left to terminate.
     QtPrompts errorDisplay;

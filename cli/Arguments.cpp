@@ -244,15 +244,31 @@ bool readCommandOption(Reader& r, Command c, const QString& word, const QString&
     return false;
 }
 
+// "-h" among the options before the command (an option's separate value is skipped).
+bool leadingShortHelp(const QStringList& options)
+{
+    for (qsizetype i = 0; i < options.size() && options[i].startsWith(u'-'); ++i) {
+        if (options[i] == QLatin1String("-h"))
+            return true;
+        if (GlobalOptions.contains(options[i]) && options[i] != QLatin1String("--quiet"))
+            ++i;
+    }
+    return false;
+}
+
 // Fills o; the first usage error ends the reading, with its message in error.
 void readArguments(const QStringList& args, Options& o, QString& error)
 {
-    // --help and --version win wherever they stand.
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+    // "--" ends the options: every word after it is an argument, "--help" and a file named "-h"
+    // included. Before it --help and --version win wherever they stand; the short -h only
+    // among the options before the command, since after it "-h" can be a file's name.
+    const qsizetype optionsEnd = args.contains(QLatin1String("--")) ? args.indexOf(QLatin1String("--")) : args.size();
+    const QStringList options = args.first(optionsEnd);
+    if (options.contains(QLatin1String("--help")) || leadingShortHelp(options)) {
         o.command = Command::Help;
         return;
     }
-    if (args.contains(QLatin1String("--version"))) {
+    if (options.contains(QLatin1String("--version"))) {
         o.command = Command::Version;
         return;
     }
@@ -260,6 +276,8 @@ void readArguments(const QStringList& args, Options& o, QString& error)
     Reader r(args);
     while (!r.atEnd() && r.peek().startsWith(u'-')) {
         const QString word = r.next();
+        if (word == QLatin1String("--"))
+            break;
         QString name;
         std::optional<QString> inlineValue;
         if (!Reader::splitOption(word, name, inlineValue) || !GlobalOptions.contains(name)) {
@@ -286,11 +304,14 @@ void readArguments(const QStringList& args, Options& o, QString& error)
 
     QStringList positionals;
     bool slotSeen = false;
+    bool optionsEnded = false;
     while (!r.atEnd()) {
         const QString word = r.next();
         QString option;
         std::optional<QString> inlineValue;
-        if (Reader::splitOption(word, option, inlineValue)) {
+        if (!optionsEnded && word == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && Reader::splitOption(word, option, inlineValue)) {
             if (!readCommandOption(r, o.command, word, option, inlineValue, o, slotSeen, error))
                 return;
         } else {
@@ -336,12 +357,14 @@ QString helpText()
         "\n"
         "Optionen (vor dem Befehl):\n"
         "  --module 0..6|alle   Moduladresse (Vorgabe: alle)\n"
-        "  --repeat N           Wiederholungen je Frame bei reset und upload, 1..10 (Vorgabe: 2)\n"
+        "  --repeat N           Wiederholungen je Frame bei reset, upload und --then, 1..10\n"
+        "                       (Vorgabe: 2)\n"
         "  --delay MS           Wartezeit nach jedem dieser Frames, 0..100 ms (Vorgabe: 0)\n"
         "  --device PFAD        diesen Sender nehmen (/dev/hidrawN)\n"
         "  --toggle 0|1         Toggle-Bit für dieses eine Senden\n"
         "  --quiet              keine \"RC5-Daten:\"-Zeilen ausgeben\n"
-        "  --help, --version\n"
+        "  --help, -h, --version\n"
+        "  --                   beendet die Optionen: was folgt, ist Argument (auch \"-h\")\n"
         "\n"
         "Befehle:\n"
         "  list                  die HID-Geräte mit der Kennung des Senders (16C0:05DF):\n"
@@ -369,9 +392,11 @@ QString helpText()
         "\n"
         "Rückgabewerte:\n"
         "  0  jeder Frame hat den Sender erreicht\n"
-        "  1  der Sender hat einen Report abgelehnt, oder die Datei ist nicht verwendbar\n"
-        "  2  falscher Aufruf (nichts gesendet)\n"
-        "  3  kein Sender gefunden\n");
+        "  1  der Sender hat einen Report abgelehnt, die Datei ist nicht verwendbar, die\n"
+        "     Toggle-Datei blieb gesperrt oder die Ausgabe ließ sich nicht schreiben\n"
+        "  2  falscher Aufruf: unbekannter Befehl oder unbekannte Option, ein Wert\n"
+        "     außerhalb seines Bereichs. Nichts wurde gesendet\n"
+        "  3  kein Sender gefunden, oder er lässt sich nicht öffnen\n");
 }
 
 } // namespace cli

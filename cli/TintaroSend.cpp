@@ -5,6 +5,7 @@
 #include "core/Result.h"
 #include "protocol/ModeCommands.h"
 #include "protocol/Upload.h"
+#include "sequence/FileName.h"
 #include "sequence/HeaderValues.h"
 #include "sequence/LoadedSequence.h"
 #include "sequence/UploadSession.h"
@@ -78,7 +79,7 @@ private:
 // empty when it can be read after all.
 QString unreadableReason(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameToBytes(path);
     struct stat st {};
     int error = 0;
     if (::stat(name.constData(), &st) != 0)
@@ -214,7 +215,17 @@ int sendWithToggles(const Options& o, const Environment& env, Link& link)
 {
     // Held from the read through the send to the write: a run started meanwhile waits and then
     // reads the bits this one leaves.
-    ToggleFile file(env.toggleFile, env.toggleBusy);
+    ToggleFile file(env.toggleFile, env.toggleBusy, env.toggleWait);
+    if (file.lockTimedOut()) {
+        // Sending without the bits would repeat the other run's toggle: the module would take
+        // this command for a repetition of that one.
+        *env.err << QStringLiteral("tintaro-send: die Toggle-Datei %1 ist seit %2 s von einem anderen Lauf gesperrt; "
+                                   "nichts gesendet")
+                        .arg(shownFileName(env.toggleFile))
+                        .arg(ToggleLockWaitMs / 1000)
+                 << '\n';
+        return ExitFailed;
+    }
     ToggleState toggles = file.load();
     sendDirect(o, link, toggles);
     if (const auto saved = file.save(toggles); !saved)
@@ -236,9 +247,10 @@ Result<LoadedSequence, int> loadSequence(const Options& o, const Environment& en
 {
     const auto data = loadRgbFile(o.file);
     if (!data) {
-        const QString reason = unreadableReason(o.file);
-        *env.err << "tintaro-send: " << data.error() << (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)
-                 << '\n';
+        const bool unreadable = data.error().kind == RgbFileError::Kind::Unreadable;
+        const QString reason = unreadable ? unreadableReason(o.file) : QString();
+        *env.err << "tintaro-send: " << data.error().text
+                 << (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) << '\n';
         return Failure{int(ExitFailed)};
     }
     StderrReporter reporter(*env.err);

@@ -23,6 +23,7 @@ struct Environment {
     OpenCheck openCheck;         // whether a device node opens; the errno value when not
     std::function<void(int)> pause;  // the pause of paced frames; empty: a real sleep
     std::function<void()> toggleBusy;  // another run holds the toggle file: called once before waiting
+    std::function<void(int)> toggleWait;  // a pause between tries for that lock; empty: a real sleep
 };
 
 // args without the program's name. Returns the exit code.

@@ -98,9 +98,13 @@ QString notFoundMessage()
 QString cannotOpenMessage(const QString& path, int error)
 {
     if (error == EACCES || error == EPERM)
-        return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden (keine Berechtigung); "
-                              "die udev-Regel 70-tintaro-transmitter.rules fehlt: nach /etc/udev/rules.d "
-                              "kopieren, „udevadm control --reload“ und den Sender neu einstecken")
+        // The seat's rule (uaccess) does not reach a user on ssh or in cron: name both ways.
+        return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden (keine Berechtigung). "
+                              "Am Rechner angemeldet: die udev-Regel 70-tintaro-transmitter.rules gehört nach "
+                              "/usr/lib/udev/rules.d oder /etc/udev/rules.d, dann „udevadm control --reload“ und den "
+                              "Sender neu einstecken. Über ssh oder cron gilt diese Regel nicht: dann eine Regel mit "
+                              "GROUP=\"plugdev\", MODE=\"0660\" (siehe „man tintaro-send“) und den Benutzer in der "
+                              "Gruppe plugdev")
             .arg(path);
     return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden: %2").arg(path, errorText(error));
 }

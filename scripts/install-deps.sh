@@ -9,10 +9,10 @@ packages=(
   libbenchmark-dev clang libclang-rt-14-dev
   fonts-liberation2 qt6-translations-l10n xvfb xauth imagemagick x11-utils xdotool libxcb1-dev
   qemu-system-x86 busybox-static cpio
-  dpkg-dev file lintian appstream desktop-file-utils
+  dpkg-dev devscripts file lintian appstream desktop-file-utils
 )
 if [ "${1:-}" = "--runtime-only" ]; then
-  packages=(build-essential cmake pkg-config qt6-base-dev libhidapi-dev libudev-dev libfontconfig-dev fonts-liberation2
+  packages=(build-essential dpkg-dev cmake pkg-config qt6-base-dev libhidapi-dev libudev-dev libfontconfig-dev fonts-liberation2
     qt6-translations-l10n)
 fi
 

@@ -48,6 +48,16 @@ QRect GridCellDelegate::cellRect(const QRect& section)
     return section.adjusted(0, 0, -1, -1);
 }
 
+GridCellDelegate::PlacedText GridCellDelegate::placeText(const QFontMetrics& metrics, const QString& text, int left,
+                                                         int width, bool centred)
+{
+    const int textWidth = metrics.horizontalAdvance(text);
+    const int x = centred ? left + (width - textWidth) / 2 : left + width - textWidth - 8;
+    if (x >= left)
+        return {x, text};
+    return {left + 1, metrics.elidedText(text, Qt::ElideRight, width - 2)};
+}
+
 void GridCellDelegate::paintCell(QPainter* painter, const QRect& section, const QModelIndex& index,
                                  const QPalette& palette, const QFont& font, bool focused)
 {
@@ -84,10 +94,9 @@ void GridCellDelegate::paintCell(QPainter* painter, const QRect& section, const 
                                       : palette.color(QPalette::Active, QPalette::WindowText));
         painter->setClipRect(cell);
         const QFontMetrics metrics(font);
-        const int textWidth = metrics.horizontalAdvance(look.text);
-        const int x = look.align == gridrules::CellLook::Centred ? left + (width - textWidth) / 2
-                                                                  : left + width - textWidth - 8;
-        painter->drawText(QPoint(x, top + 4 + metrics.ascent()), look.text);
+        const PlacedText placed =
+            placeText(metrics, look.text, left, width, look.align == gridrules::CellLook::Centred);
+        painter->drawText(QPoint(placed.x, top + 4 + metrics.ascent()), placed.text);
     }
     painter->restore();
 

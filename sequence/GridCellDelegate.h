@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 
 class QKeyEvent;
@@ -23,6 +24,14 @@ public:
     static bool keyPasses(const QKeyEvent* event);
     // The cell's own rectangle within a section rectangle (without the grid line).
     static QRect cellRect(const QRect& section);
+    // Where a cell's text stands: its x and the text drawn. A text wider than the cell starts at
+    // its left edge and is cut with "…" at the end, so that a sign or the leading digits are
+    // never the part that is cut away.
+    struct PlacedText {
+        int x = 0;
+        QString text;
+    };
+    static PlacedText placeText(const QFontMetrics& metrics, const QString& text, int left, int width, bool centred);
     // Paints cell (col, row) of the model whose section rectangle is `section`.
     static void paintCell(QPainter* painter, const QRect& section, const QModelIndex& index,
                           const QPalette& palette, const QFont& font, bool focused);

@@ -436,6 +436,13 @@ bool IniDocument::contains(const QString& section, const QString& key) const
     return lookup(section, key) >= 0;
 }
 
+bool IniDocument::containsSection(const QString& section) const
+{
+    const QByteArray sectionText = toFileText(section);
+    const QByteArrayView sectionName = trimBlanks(sectionText);
+    return findSection(sectionName, foldHash(sectionName)) >= 0;
+}
+
 // ---- writing ----
 
 void IniDocument::setValue(const QString& section, const QString& key, const QString& value)

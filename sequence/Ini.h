@@ -45,6 +45,7 @@ public:
     // The value read by iniToInt, or defaultValue when the section or the key is missing.
     int intValue(const QString& section, const QString& key, int defaultValue = 0) const;
     bool contains(const QString& section, const QString& key) const;
+    bool containsSection(const QString& section) const;
 
     void setValue(const QString& section, const QString& key, const QString& value);
 

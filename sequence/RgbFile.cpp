@@ -1,8 +1,14 @@
 #include "sequence/RgbFile.h"
 
+#include "sequence/FileName.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,14 +89,48 @@ QByteArray writeRgbFile(const QByteArray& existingContent, const RgbFileData& da
     return ini.toBytes();
 }
 
-Result<RgbFileData, QString> loadRgbFile(const QString& path)
+Result<RgbFileData, RgbFileError> loadRgbFile(const QString& path)
 {
-    QFile file(path);
-    // Only regular files: a device or a pipe could deliver endless data or block.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return Failure{QStringLiteral("Datei %1 kann nicht gelesen werden").arg(path)};
-    const QByteArray content = file.read(RgbFileReadLimit);
-    return readRgbFile(IniDocument(content));
+    const QString shown = shownFileName(path);
+    const auto fail = [&](RgbFileError::Kind kind, const QString& text) -> Result<RgbFileData, RgbFileError> {
+        return Failure{RgbFileError{kind, text}};
+    };
+    const auto unreadable = [&] {
+        return fail(RgbFileError::Kind::Unreadable, QStringLiteral("Datei %1 kann nicht gelesen werden").arg(shown));
+    };
+    // Opened without blocking and checked on the open descriptor: only a regular file is read,
+    // never a device or a pipe that could deliver endless data or block, and what is checked is
+    // what is read.
+    const int fd = ::open(fileNameToBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return unreadable();
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return unreadable();
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return unreadable();
+    if (st.st_size > RgbFileSizeLimit)
+        return fail(RgbFileError::Kind::TooLarge,
+                    QStringLiteral("Datei %1 ist zu groß für eine Sequenzdatei (%2 Bytes, höchstens %3)")
+                        .arg(shown)
+                        .arg(qint64(st.st_size))
+                        .arg(RgbFileSizeLimit));
+    // A file that grows while it is read is cut at the limit: one byte more tells that it did.
+    const QByteArray content = file.read(RgbFileSizeLimit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return unreadable();
+    if (content.size() > RgbFileSizeLimit)
+        return fail(RgbFileError::Kind::TooLarge,
+                    QStringLiteral("Datei %1 ist zu groß für eine Sequenzdatei (mehr als %2 Bytes)")
+                        .arg(shown)
+                        .arg(RgbFileSizeLimit));
+    const IniDocument ini(content);
+    if (!ini.containsSection(HeaderSection) && !ini.containsSection(StepSection))
+        return fail(RgbFileError::Kind::NotSequence, QStringLiteral("Datei %1 ist keine Sequenzdatei").arg(shown));
+    return readRgbFile(ini);
 }
 
 Result<void, QString> saveRgbFile(const QString& path, const RgbFileData& data)
@@ -105,7 +145,7 @@ Result<void, QString> saveRgbFile(const QString& path, const RgbFileData& data)
         QFile file(path);
         const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         if (!info.isFile() || !info.isWritable() || !(info.permissions() & writeBits)
-            || info.size() > RgbFileReadLimit || !file.open(QIODevice::ReadOnly))
+            || info.size() > RgbFileSizeLimit || !file.open(QIODevice::ReadOnly))
             return fail();
         existing = file.readAll();
         if (file.error() != QFileDevice::NoError)

@@ -44,15 +44,27 @@ RgbFileData readRgbFile(const IniDocument& ini);
 // keeping all other sections, keys, comments and blank lines; missing sections are appended.
 QByteArray writeRgbFile(const QByteArray& existingContent, const RgbFileData& data);
 
-// Files larger than this are read only up to it (a sequence file is a few kilobytes).
-constexpr qint64 RgbFileReadLimit = qint64(128) * 1024 * 1024;
+// A sequence file is about a kilobyte; a larger file is refused before it is read, so that a
+// wrong or hostile file cannot cost the memory and time of parsing it.
+constexpr qint64 RgbFileSizeLimit = qint64(1024) * 1024;
 
-// Reads the file at path. Any content loads (what is missing or unreadable reads as 0); fails with
-// "Datei %s kann nicht gelesen werden" only when the file cannot be opened or is not a regular file.
-Result<RgbFileData, QString> loadRgbFile(const QString& path);
+struct RgbFileError {
+    enum class Kind {
+        Unreadable,   // "Datei %s kann nicht gelesen werden": missing, no permission, not a regular file
+        TooLarge,     // larger than RgbFileSizeLimit
+        NotSequence,  // neither a "Header" nor a "Sequenz" section
+    };
+    Kind kind = Kind::Unreadable;
+    QString text;  // the message, with the file's name
+};
+
+// Reads the file at path (a name from fileNameFromBytes may hold bytes that are not UTF-8).
+// A file with a "Header" or a "Sequenz" section loads whatever else it holds (what is missing or
+// unreadable reads as 0); any other file is refused with one message.
+Result<RgbFileData, RgbFileError> loadRgbFile(const QString& path);
 
 // Writes the whole new content at once (QSaveFile), so a failed save leaves the old file as it
 // was. Fails with "nach %s kann nicht geschrieben werden", path for %s. An
 // existing file that cannot be read, is write-protected (no write bit) or is larger than
-// RgbFileReadLimit is not replaced.
+// RgbFileSizeLimit is not replaced.
 Result<void, QString> saveRgbFile(const QString& path, const RgbFileData& data);

@@ -85,9 +85,15 @@ void SequenceGridView::openCellEditor(int col, int row)
     // A range selection stays; its top left cell gets the editor.
     if (currentIndex() != index && selectionModel()->selectedIndexes().size() <= 1)
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    // The cell has its editor already (a range's top left, selected again by a key move of
+    // the other corner): Qt refuses a second one, so the open one gets the focus back.
+    if (QWidget* own = indexWidget(index)) {
+        own->setFocus();
+        return;
+    }
     // An editor left on another cell (a range's top left, when the current cell moved away
     // from the range's other corner) would block this one; its text is already in its cell.
-    if (QWidget* open = cellEditor(); open && open != indexWidget(index))
+    if (QWidget* open = cellEditor())
         closeEditor(open, QAbstractItemDelegate::NoHint);
     edit(index);
 }

@@ -7,6 +7,7 @@
 
 class QGridLayout;
 class QRadioButton;
+class RadioIndicatorStyle;
 
 // A captioned group of mutually exclusive radio buttons laid out in columns,
 // filled column by column. ItemIndex is the selected item's position, -1 for none.
@@ -28,12 +29,17 @@ signals:
     // Raised whenever the selected item changes, by the user or by code.
     void itemIndexChanged(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void arrange();
+    void fitIndicators();
 
     QGridLayout* m_layout;
     QButtonGroup m_group;
     QList<QRadioButton*> m_buttons;
+    RadioIndicatorStyle* m_style;  // the buttons' style: the indicator sized to fit a row
     int m_columns;
     int m_index = -1;
 };

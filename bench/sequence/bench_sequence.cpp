@@ -2,9 +2,13 @@
 // the preview rebuild, against a floor of merely clearing the same output arrays (the LED
 // bar's 3 x 65536 bytes and the traces' 3 x 65536 doubles).
 #include "sequence/Ini.h"
+#include "sequence/RgbFile.h"
 #include "sequence/SequenceCheck.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -181,8 +185,9 @@ BENCHMARK(BM_RatioToFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The INI layer on the worst file it is given: about 100 MB of distinct short names, all keys of
 // one section (Arg 0) or all section headers (Arg 1), so the name index holds ~10 million ids.
-// Parse (index every name once) plus one lookup per name, and the process's peak memory.
-// CPU time of this thread: other processes on the machine do not count.
+// Parse (index every name once) plus one lookup per name, and the process's peak memory. Files
+// load only up to RgbFileSizeLimit (BM_LoadWorstCaseAtLimit); this keeps the INI layer's own
+// scaling in view. CPU time of this thread: other processes on the machine do not count.
 double threadSeconds()
 {
     timespec t{};
@@ -190,9 +195,8 @@ double threadSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-QByteArray worstCaseIni(bool sections)
+QByteArray worstCaseIni(bool sections, qsizetype Target = 100 * 1000 * 1000)
 {
-    constexpr qsizetype Target = 100 * 1000 * 1000;
     QByteArray content;
     content.reserve(Target + 64);
     if (!sections)
@@ -230,5 +234,34 @@ void BM_IniWorstCase(benchmark::State& state)
     benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_IniWorstCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The worst file a user can load: one of distinct short names just below the size limit of a
+// sequence file (larger ones are refused before they are read), loaded from disk the way the
+// window and tintaro-send load it. Arg 0: keys of one section, Arg 1: section headers.
+void BM_LoadWorstCaseAtLimit(benchmark::State& state)
+{
+    const bool sections = state.range(0) != 0;
+    QByteArray content = worstCaseIni(sections, RgbFileSizeLimit - 64);
+    if (sections)
+        content += "[Sequenz]\r\nTS3=7\r\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("worst.rgb"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    file.close();
+    int loaded = 0;
+    for (auto _ : state) {
+        const auto data = loadRgbFile(path);
+        loaded += data.ok() ? 1 : 0;
+        benchmark::DoNotOptimize(data);
+    }
+    if (loaded != int(state.iterations()))
+        state.SkipWithError("the file at the limit was refused");
+    state.counters["file_MB"] = double(content.size()) / 1e6;
+}
+BENCHMARK(BM_LoadWorstCaseAtLimit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

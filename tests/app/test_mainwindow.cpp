@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <new>
@@ -39,6 +40,8 @@ private slots:
     void tabSwitching_data();
     void tabSwitching();
     void unknownTagHidesAll();
+    void radioGroupsFitTheirButtons_data();
+    void radioGroupsFitTheirButtons();
     void minimumSize();
     void menu();
     void beendenEndsWithZero();
@@ -399,6 +402,37 @@ void TestMainWindow::startupErrorsAreShown()
     QCOMPARE(code, exitCode);
     QCOMPARE(prompts.exceptions, shown);
     QVERIFY(prompts.errors.isEmpty());
+}
+
+void TestMainWindow::radioGroupsFitTheirButtons_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::newRow("RG_Geraeteadresse") << QStringLiteral("RG_Geraeteadresse");
+    QTest::newRow("RG_Mode") << QStringLiteral("RG_Mode");
+}
+
+// Every radio circle lies inside its group's frame, and none touches another: the two rows of
+// the low address group used to overlap, the lower circles cut off.
+void TestMainWindow::radioGroupsFitTheirButtons()
+{
+    QFETCH(QString, group);
+    FormRig w({.show = true});
+    auto* g = w.find<TRadioGroup>(group.toLatin1().constData());
+    QList<QRect> circles;
+    for (int i = 0; i < g->count(); ++i) {
+        QRadioButton* b = g->button(i);
+        QStyleOptionButton option;
+        option.initFrom(b);
+        const QRect indicator = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, b);
+        circles << indicator.translated(b->pos());
+        QVERIFY2(b->rect().contains(indicator), qPrintable(QStringLiteral("item %1 is cut").arg(i)));
+    }
+    for (int i = 0; i < circles.size(); ++i) {
+        QVERIFY2(g->contentsRect().contains(circles[i]), qPrintable(QStringLiteral("item %1 leaves the frame").arg(i)));
+        for (int j = i + 1; j < circles.size(); ++j)
+            QVERIFY2(!circles[i].adjusted(0, 0, 1, 1).intersects(circles[j]),
+                     qPrintable(QStringLiteral("items %1 and %2 touch").arg(i).arg(j)));
+    }
 }
 
 TINTARO_REGISTER_TEST(TestMainWindow);

@@ -1,10 +1,12 @@
 // Random interaction with the whole main window: thousands of seeded random steps (clicks,
 // typing, grid edits, file loads, uploads, devices coming and going, timer ticks), with the
-// window's invariants checked after every step. A failure prints the seed; the environment
-// variables TINTARO_MONKEY_SEED and TINTARO_MONKEY_STEPS repeat or lengthen a run.
+// window's invariants checked after every step. Each run takes two fixed seeds and a few fresh
+// ones, and prints every seed; TINTARO_MONKEY_SEED repeats one, TINTARO_MONKEY_FRESH sets how
+// many fresh seeds a run tries and TINTARO_MONKEY_STEPS lengthens the runs.
 #include "Monkey.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,7 @@ using namespace monkeytest;
 namespace {
 
 constexpr quint32 DefaultSeeds[] = {1, 2};
+constexpr quint32 DefaultFreshSeeds = 3;
 constexpr int DefaultSteps = 350;
 constexpr int MaxNesting = 2;   // random actions inside the event pumps of an upload
 
@@ -56,11 +59,18 @@ void TestMonkey::randomInteraction_data()
     }
     for (quint32 seed : DefaultSeeds)
         QTest::addRow("seed %u", seed) << seed;
+    // Fresh seeds find what the fixed ones miss; the row name carries the seed to replay it.
+    const quint32 fresh = envNumber("TINTARO_MONKEY_FRESH", DefaultFreshSeeds);
+    for (quint32 i = 0; i < fresh; ++i) {
+        const quint32 seed = QRandomGenerator::system()->bounded(1u << 31);
+        QTest::addRow("fresh seed %u", seed) << seed;
+    }
 }
 
 void TestMonkey::randomInteraction()
 {
     QFETCH(quint32, seed);
+    qInfo("seed %u (TINTARO_MONKEY_SEED=%u repeats it)", seed, seed);
     const int steps = int(envNumber("TINTARO_MONKEY_STEPS", DefaultSteps));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

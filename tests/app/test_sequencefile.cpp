@@ -144,6 +144,8 @@ private slots:
     void saveFailure();
     void loadFailure_data();
     void loadFailure();
+    void loadRefusesWhatIsNoSequence_data();
+    void loadRefusesWhatIsNoSequence();
 };
 
 void TestSequenceFile::dialogRequests()
@@ -513,6 +515,32 @@ void TestSequenceFile::loadFailure()
     QCOMPARE(r.cells(), before);
     QCOMPARE(r.variant(), ModuleVariant::ATtiny45);
     QVERIFY(r.prompts.errors.isEmpty());
+}
+
+void TestSequenceFile::loadRefusesWhatIsNoSequence_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("passwd") << QByteArray("root:x:0:0:root:/root:/bin/bash\n") << QStringLiteral("Datei %1 ist keine Sequenzdatei");
+    QTest::newRow("too large") << QByteArray("[Header]\nModul=1\n") + QByteArray(1024 * 1024, ';')
+                               << QStringLiteral("Datei %1 ist zu groß für eine Sequenzdatei (1048593 Bytes, höchstens 1048576)");
+}
+
+// A file that is no sequence file: one "Fehler" box instead of a box per row, and the grid, the
+// variant and the caption stay as they were.
+void TestSequenceFile::loadRefusesWhatIsNoSequence()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    Rig r;
+    const QStringList before = r.cells();
+    const QString caption = r.form->windowTitle();
+    r.load(content, QStringLiteral("passwd"));
+    QCOMPARE(r.prompts.errors, QStringList{message.arg(r.path(QStringLiteral("passwd")))});
+    QVERIFY(r.prompts.exceptions.isEmpty());
+    QCOMPARE(r.cells(), before);
+    QCOMPARE(r.form->windowTitle(), caption);
+    QCOMPARE(r.variant(), ModuleVariant::ATtiny85);
 }
 
 TINTARO_REGISTER_TEST(TestSequenceFile);

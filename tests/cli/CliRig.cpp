@@ -29,6 +29,7 @@ CliRun CliRig::run(const QStringList& args)
     };
     env.pause = [this](int ms) { pauses.push_back(ms); };
     env.toggleBusy = toggleBusy;
+    env.toggleWait = [this](int ms) { toggleWaits.push_back(ms); };
     result.code = cli::runTintaroSend(args, env);
     out.flush();
     err.flush();

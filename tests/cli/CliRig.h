@@ -43,6 +43,7 @@ public:
     std::map<QString, int> openErrors;  // errno of opening a node, by path
     std::vector<int> pauses;        // every pause of a paced send, in ms
     std::function<void()> toggleBusy;  // a run finds the toggle file locked, before it waits
+    std::vector<int> toggleWaits;      // every pause while waiting for that lock, in ms
 
     CliRun run(const QStringList& args);
     // Every report the fake received, as hex text ("00 10 9f 82 00 00 00").

@@ -3,6 +3,7 @@
 #include "tests/cli/CliRig.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QDir>
 #include <QTest>
 
 class TestCliArguments : public QObject {
@@ -11,6 +12,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void versionLine();
+    void helpOrFileNamedLikeIt_data();
+    void helpOrFileNamedLikeIt();
     void helpShowsEveryCommandWithAnExample_data();
     void helpShowsEveryCommandWithAnExample();
 };
@@ -105,6 +108,44 @@ void TestCliArguments::versionLine()
         QCOMPARE(r.out, QStringLiteral("tintaro-send 4.1\n"));
         QCOMPARE(r.err, QString());
     }
+}
+
+// "--" ends the options, and after the command a lone "-h" is an argument (a file of that name);
+// --help before "--" and -h before the command still show the help.
+void TestCliArguments::helpOrFileNamedLikeIt_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("file");  // empty: the help is shown
+    QTest::newRow("-h alone") << QStringList{"-h"} << QString();
+    QTest::newRow("-h among the options") << QStringList{"--module", "1", "-h", "reset"} << QString();
+    QTest::newRow("--help after the command") << QStringList{"upload", "x.rgb", "--help"} << QString();
+    QTest::newRow("-h after the command") << QStringList{"upload", "-h", "--slot", "1"} << QStringLiteral("-h");
+    QTest::newRow("--help after --") << QStringList{"upload", "--slot", "1", "--", "--help"} << QStringLiteral("--help");
+    QTest::newRow("-- before the command") << QStringList{"--repeat", "1", "--", "upload", "-h", "--slot", "1"}
+                                           << QStringLiteral("-h");
+}
+
+void TestCliArguments::helpOrFileNamedLikeIt()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, file);
+    CliRig rig;
+    rig.fake.plugTransmitter();
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(rig.dir.path()));
+    if (!file.isEmpty())
+        rig.writeFile(file, "[Sequenz]\nTS0=0\nTS1=65536\n");
+    const CliRun r = rig.run(args);
+    QDir::setCurrent(before);
+    QCOMPARE(r.code, 0);
+    if (file.isEmpty()) {
+        QVERIFY(r.out.startsWith(QStringLiteral("Aufruf: tintaro-send")));
+        QCOMPARE(rig.fake.attempts, 0);
+        return;
+    }
+    QCOMPARE(r.err, QString());
+    QVERIFY2(r.out.startsWith(QStringLiteral("CRC=0x")), qPrintable(r.out));
+    QVERIFY(rig.fake.attempts > 0);
 }
 
 void TestCliArguments::helpShowsEveryCommandWithAnExample_data()

@@ -5,13 +5,17 @@
 
 #include "cli/ToggleState.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,10 +50,12 @@ bool isLocked(const QString& path)
     return !probe.held();
 }
 
+// Made as the program makes it: for its owner alone.
 void writeToggleFile(const QString& path, const QByteArray& content)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(path));
 }
 
@@ -73,6 +79,10 @@ private slots:
     void toggleOptionSetsTheBitForOneSend();
     void toggleFileUnderRuntimeDirElseCache();
     void runWaitsForTheToggleFileLock();
+    void lockHeldTooLongSendsNothing();
+    void toggleFileOfOthersIsNotTouched_data();
+    void toggleFileOfOthersIsNotTouched();
+    void foldersOfOthersAreNotUsed();
     void toggleFileStaysLockedWhileSending();
     void unwritableToggleFileWarnsAfterSending();
     void resetIsPacedWithRepeatAndDelay();
@@ -268,6 +278,125 @@ void TestCliCommands::runWaitsForTheToggleFileLock()
     QCOMPARE(rig.reports(), QStringList{"00 10 a0 01 00 00 00"});
     QCOMPARE(readToggleFile(rig.toggleFile), QByteArray("rc5=0\nframe=0\n"));
     QVERIFY(!isLocked(rig.toggleFile));
+}
+
+void TestCliCommands::lockHeldTooLongSendsNothing()
+{
+    // Another run (or another user) keeps the lock: after a few seconds the run gives up
+    // without sending and says so, instead of waiting forever.
+    CliRig rig;
+    rig.fake.plugTransmitter();
+    writeToggleFile(rig.toggleFile, "rc5=0\nframe=1\n");
+    OtherRunsLock other(rig.toggleFile);
+    QVERIFY(other.held());
+    const CliRun r = rig.run({"--module", "0", "frame", "0", "1"});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(rig.fake.attempts, 0);
+    QCOMPARE(r.err, QStringLiteral("tintaro-send: die Toggle-Datei %1 ist seit 5 s von einem anderen Lauf gesperrt; "
+                                   "nichts gesendet\n")
+                        .arg(rig.toggleFile));
+    QCOMPARE(rig.toggleWaits, std::vector<int>(100, 50));
+    QCOMPARE(readToggleFile(rig.toggleFile), QByteArray("rc5=0\nframe=1\n"));
+}
+
+// What another user could have planted where the toggle file goes. The frame still goes out
+// (with the bit clear), the run says why the file is not used, and the file is not touched.
+void TestCliCommands::toggleFileOfOthersIsNotTouched_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("symlink") << "symlink" << "ein symbolischer Verweis";
+    QTest::newRow("readable by others") << "mode 0644" << "die Datei ist auch für andere zugänglich (Rechte 0644)";
+    QTest::newRow("fifo") << "fifo" << "keine reguläre Datei";
+    QTest::newRow("owned by another user") << "owner" << QStringLiteral("die Datei gehört nicht dem Benutzer %1").arg(::geteuid());
+    QTest::newRow("folder writable by others") << "folder" << "der Ordner ist auch für andere zugänglich (Rechte 0777)";
+}
+
+void TestCliCommands::toggleFileOfOthersIsNotTouched()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    CliRig rig;
+    rig.fake.plugTransmitter();
+    const QByteArray victimContent("root only, 30 bytes of content");
+    const QString victim = rig.writeFile(QStringLiteral("victim"), victimContent);
+    const QByteArray toggle = QFile::encodeName(rig.toggleFile);
+    if (kind == "symlink") {
+        QVERIFY(::symlink(QFile::encodeName(victim).constData(), toggle.constData()) == 0);
+    } else if (kind == "mode 0644") {
+        writeToggleFile(rig.toggleFile, "rc5=1\n");
+        QVERIFY(::chmod(toggle.constData(), 0644) == 0);
+    } else if (kind == "fifo") {
+        QVERIFY(::mkfifo(toggle.constData(), 0600) == 0);
+    } else if (kind == "owner") {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        writeToggleFile(rig.toggleFile, "rc5=1\n");
+        QVERIFY(::chown(toggle.constData(), 65534, 65534) == 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir(rig.dir.path()).mkdir(QStringLiteral("shared")));
+        const QByteArray shared = QFile::encodeName(rig.dir.filePath(QStringLiteral("shared")));
+        QVERIFY(::chmod(shared.constData(), 0777) == 0);
+        rig.toggleFile = rig.dir.filePath(QStringLiteral("shared/toggle"));
+    }
+    struct stat before {};
+    ::lstat(QFile::encodeName(rig.toggleFile).constData(), &before);
+
+    const CliRun r = rig.run({"--quiet", "rc5", "0", "1"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(rig.reports(), QStringList{"00 0e c0 04 00 00 00"});  // the bit clear: nothing was read
+    QCOMPARE(r.err, QStringLiteral("tintaro-send: Warnung: der Toggle-Zustand kann nicht gespeichert werden: %1: %2\n")
+                        .arg(rig.toggleFile, reason));
+    QCOMPARE(readToggleFile(victim), victimContent);
+    struct stat after {};
+    ::lstat(QFile::encodeName(rig.toggleFile).constData(), &after);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    if (kind == "folder")
+        QVERIFY(!QFileInfo::exists(rig.toggleFile));
+}
+
+// XDG_RUNTIME_DIR is used only when it is the effective user's own folder with mode 0700 (root
+// started with sudo -E gets the user's); else the cache folder in the effective user's home.
+void TestCliCommands::foldersOfOthersAreNotUsed()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray home = qgetenv("HOME");
+    const auto restore = [](const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    QTemporaryDir run;
+    QTemporaryDir ownHome;
+    qputenv("HOME", QFile::encodeName(ownHome.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run.path()));
+    const QString own = cli::defaultToggleFile();
+    ::chmod(QFile::encodeName(run.path()).constData(), 0755);
+    const QString open = cli::defaultToggleFile();
+    QString othersRuntime;
+    QString othersHome;
+    bool given = true;
+    if (::geteuid() == 0) {
+        given = ::chmod(QFile::encodeName(run.path()).constData(), 0700) == 0 &&
+                ::chown(QFile::encodeName(run.path()).constData(), 65534, 65534) == 0;
+        othersRuntime = cli::defaultToggleFile();
+        given = given && ::chown(QFile::encodeName(ownHome.path()).constData(), 65534, 65534) == 0;
+        othersHome = cli::defaultToggleFile();
+    }
+    restore("XDG_RUNTIME_DIR", runtime);
+    restore("HOME", home);
+    QCOMPARE(own, run.path() + QStringLiteral("/tintaro-send.toggle"));
+    QCOMPARE(open, ownHome.path() + QStringLiteral("/.cache/tintaro-send.toggle"));
+    if (::geteuid() != 0)
+        QSKIP("folders of another user need root to be made");
+    QVERIFY(given);
+    QCOMPARE(othersRuntime, ownHome.path() + QStringLiteral("/.cache/tintaro-send.toggle"));
+    const passwd* pw = ::getpwuid(0);
+    QVERIFY(pw);
+    QCOMPARE(othersHome, QFile::decodeName(pw->pw_dir) + QStringLiteral("/.cache/tintaro-send.toggle"));
 }
 
 void TestCliCommands::toggleFileStaysLockedWhileSending()

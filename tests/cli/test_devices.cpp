@@ -30,8 +30,11 @@ const QString Name = QStringLiteral("RU5-Dadezuviriz");
 QString udevMessage(const QString& path)
 {
     return QStringLiteral("tintaro-send: der Sender %1 ist vorhanden, kann aber nicht geöffnet werden (keine "
-                          "Berechtigung); die udev-Regel 70-tintaro-transmitter.rules fehlt: nach /etc/udev/rules.d "
-                          "kopieren, „udevadm control --reload“ und den Sender neu einstecken\n")
+                          "Berechtigung). Am Rechner angemeldet: die udev-Regel 70-tintaro-transmitter.rules gehört "
+                          "nach /usr/lib/udev/rules.d oder /etc/udev/rules.d, dann „udevadm control --reload“ und den "
+                          "Sender neu einstecken. Über ssh oder cron gilt diese Regel nicht: dann eine Regel mit "
+                          "GROUP=\"plugdev\", MODE=\"0660\" (siehe „man tintaro-send“) und den Benutzer in der "
+                          "Gruppe plugdev\n")
         .arg(path);
 }
 

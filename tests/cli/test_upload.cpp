@@ -66,6 +66,8 @@ private slots:
     void progressOnlyOnATerminal();
     void unreadableFileSendsNothing_data();
     void unreadableFileSendsNothing();
+    void fileThatIsNoSequenceSendsNothing_data();
+    void fileThatIsNoSequenceSendsNothing();
     void slotsOfTheFilesVariant_data();
     void slotsOfTheFilesVariant();
     void refusedReportStopsTheUpload();
@@ -249,6 +251,36 @@ void TestCliUpload::unreadableFileSendsNothing()
         const CliRun r = rig.run({"upload", path, "--slot", "1"});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("tintaro-send: Datei %1 kann nicht gelesen werden: %2\n").arg(path, reason));
+        QCOMPARE(r.out, QString());
+    }
+    QCOMPARE(rig.fake.attempts, 0);
+}
+
+// Not a sequence file, or far too large for one: one line, exit 1, nothing sent and no check
+// messages, with or without a transmitter.
+void TestCliUpload::fileThatIsNoSequenceSendsNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("passwd") << QByteArray("root:x:0:0:root:/root:/bin/bash\nbin:x:2:2:bin:/bin:/usr/sbin/nologin\n")
+                            << QStringLiteral("tintaro-send: Datei %1 ist keine Sequenzdatei\n");
+    QTest::newRow("too large") << QByteArray("[Sequenz]\nTS0=0\n") + QByteArray(2 * 1024 * 1024, ';')
+                               << QStringLiteral("tintaro-send: Datei %1 ist zu groß für eine Sequenzdatei "
+                                                 "(2097168 Bytes, höchstens 1048576)\n");
+}
+
+void TestCliUpload::fileThatIsNoSequenceSendsNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    CliRig rig;
+    const QString path = rig.writeFile(QStringLiteral("passwd"), content);
+    for (bool plugged : {false, true}) {
+        if (plugged)
+            rig.fake.plugTransmitter();
+        const CliRun r = rig.run({"upload", path, "--slot", "3", "--then", "speichern"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, message.arg(path));
         QCOMPARE(r.out, QString());
     }
     QCOMPARE(rig.fake.attempts, 0);

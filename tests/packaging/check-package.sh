@@ -5,7 +5,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 version=$2
 
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian appstreamcli desktop-file-validate file; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian appstreamcli desktop-file-validate file hardening-check readelf; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIPPED: $tool is missing (scripts/install-deps.sh installs it)"
     exit 77
@@ -62,11 +62,24 @@ if grep -rlzq "@PROJECT_VERSION@" "$out/root" 2>/dev/null || zgrep -lq "@PROJECT
   echo "FAIL: a file in the package still holds @PROJECT_VERSION@"; fail=1
 fi
 
+echo "== hardening-check"
+# Control-flow protection needs every linked object to carry the IBT/SHSTK note. Where the C
+# library's own start files lack it (Debian 12), no program can have it, so it is not asked for.
+hardening_skip=()
+startfile=$(gcc -print-file-name=Scrt1.o 2>/dev/null || true)
+if [ -f "$startfile" ] && ! readelf -n "$startfile" | grep -q 'x86 feature: IBT, SHSTK'; then
+  hardening_skip=(--nocfprotection)
+  echo "(control-flow protection not checked: $startfile carries no IBT/SHSTK note)"
+fi
+for program in "$out"/root/usr/bin/*; do
+  check hardening-check "${hardening_skip[@]}" "$program"
+done
 echo "== lintian"
 lint_status=0
 lint=$(lintian --fail-on error "$deb" 2>&1) || lint_status=$?
 grep -v 'running with root privileges' <<<"$lint" || true
 [ "$lint_status" -eq 0 ] || { echo "FAIL: lintian reports errors"; fail=1; }
+if grep -q ' hardening-' <<<"$lint"; then echo "FAIL: lintian reports missing hardening"; fail=1; fi
 echo "== appstreamcli validate"
 check appstreamcli validate --no-net "$out/root/usr/share/metainfo/org.tintaro.Tintaro.metainfo.xml"
 echo "== desktop-file-validate"

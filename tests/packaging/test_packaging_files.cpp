@@ -1,6 +1,7 @@
 // The files that make Tintaro a desktop program: the udev rule, the desktop entry and the
 // AppStream data, checked as text.
 #include "app/AppIdentity.h"
+#include "cli/Arguments.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QFile>
@@ -42,6 +43,7 @@ private slots:
     void appStreamData();
     void sequenceFilesOpenWithTintaro();
     void oneApplicationIdInTheBuild();
+    void sendHelpAndManPageAgree();
 };
 
 void TestPackagingFiles::udevRuleGrantsOnlyTheTransmitter()
@@ -159,6 +161,70 @@ void TestPackagingFiles::sequenceFilesOpenWithTintaro()
 void TestPackagingFiles::oneApplicationIdInTheBuild()
 {
     QVERIFY(readText(QStringLiteral("CMakeLists.txt")).contains(QStringLiteral("set(TINTARO_APP_ID ") + ApplicationId + QLatin1Char(')')));
+}
+
+namespace {
+// A text for comparing: blanks collapsed, without its final full stop, first letter small.
+QString normalised(QString text)
+{
+    text = text.simplified();
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+} // namespace
+
+// tintaro-send --help and its man page say the same about the exit codes and about which
+// commands --repeat applies to.
+void TestPackagingFiles::sendHelpAndManPageAgree()
+{
+    const QString man = readText(QStringLiteral("tintaro-send.1"));
+    const QString help = cli::helpText();
+
+    // The man page: ".TP", ".B <code>", then the text up to the next request.
+    const qsizetype section = man.indexOf(QStringLiteral(".SH RÜCKGABEWERT"));
+    QVERIFY(section >= 0);
+    const QString exitPart = man.mid(section, man.indexOf(QStringLiteral("\n.SH "), section + 1) - section) + u'\n';
+    QMap<int, QString> fromMan;
+    const QRegularExpression manEntry(QStringLiteral("\\.B ([0-9])\\n((?:[^.][^\\n]*\\n)+)"));
+    for (auto it = manEntry.globalMatch(exitPart); it.hasNext();) {
+        const auto m = it.next();
+        fromMan[m.captured(1).toInt()] = normalised(m.captured(2));
+    }
+    // The help: "  <code>  text", continued on lines indented by five blanks.
+    const qsizetype helpSection = help.indexOf(QStringLiteral("Rückgabewerte:\n"));
+    QVERIFY(helpSection >= 0);
+    QMap<int, QString> fromHelp;
+    int code = -1;
+    for (const QString& line : help.mid(helpSection).split(u'\n').mid(1)) {
+        if (line.size() > 3 && line.startsWith(QLatin1String("  ")) && line[2].isDigit() && line[3] == u' ') {
+            code = line[2].digitValue();
+            fromHelp[code] = line.mid(3);
+        } else if (code >= 0 && line.startsWith(QLatin1String("     "))) {
+            fromHelp[code] += u' ' + line;
+        }
+    }
+    for (auto it = fromHelp.begin(); it != fromHelp.end(); ++it)
+        it.value() = normalised(it.value());
+    QCOMPARE(fromHelp.keys(), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(fromHelp, fromMan);
+
+    // --repeat: the paced frames of reset, upload and its --then, nothing else.
+    const QRegularExpression manRepeat(QStringLiteral("\\.BI \\\\-\\\\-repeat[^\\n]*\\n([^\\n]*)\\n"));
+    const QString manText = manRepeat.match(man).captured(1).remove(QStringLiteral("\\fB")).remove(QStringLiteral("\\fR"))
+                                .replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    const qsizetype at = help.indexOf(QStringLiteral("  --repeat N"));
+    QVERIFY(at >= 0);
+    const QString helpText = help.mid(at, help.indexOf(QStringLiteral("  --delay"), at) - at);
+    QVERIFY2(!manText.isEmpty(), qPrintable(man.left(200)));
+    for (const QString& text : {manText, helpText}) {
+        for (const char* named : {"reset", "upload", "--then"})
+            QVERIFY2(text.contains(QLatin1String(named)), qPrintable(text));
+        for (const char* other : {"rc5", "frame", "rgb", "mode"})
+            QVERIFY2(!text.contains(QLatin1String(other)), qPrintable(text));
+    }
 }
 
 TINTARO_REGISTER_TEST(TestPackagingFiles);

@@ -1,5 +1,6 @@
 // How the sequence grid and the two program combo boxes are painted: colours of cells,
 // frames and grid lines at known pixels of a rendered image (never fonts).
+#include "sequence/GridCellDelegate.h"
 #include "sequence/ProgramComboDelegate.h"
 #include "sequence/SequenceGridModel.h"
 #include "sequence/SequenceGridView.h"
@@ -59,6 +60,8 @@ struct Grid {
 class TestGridPaint : public QObject {
     Q_OBJECT
 private slots:
+    void wideTextKeepsItsStart_data();
+    void wideTextKeepsItsStart();
     void cellGeometry();
     void dataCellColours();
     void emptyAndEndRows();
@@ -189,6 +192,42 @@ void TestGridPaint::comboItems()
         QCOMPARE(image.pixelColor(100, 14), fill);  // widened by one pixel
         QCOMPARE(image.pixelColor(101, 15), QColor(Qt::black));
     }
+}
+
+// A level too wide for its 40-pixel column keeps its sign and leading digits and shows that it
+// is cut; a text that fits stands where it always stood.
+void TestGridPaint::wideTextKeepsItsStart_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("long negative level") << QStringLiteral("-2147483647") << 40 << true;
+    QTest::newRow("long positive level") << QStringLiteral("2147483647") << 40 << true;
+    QTest::newRow("long tick value") << QStringLiteral("-2147483648") << 27 << false;
+    QTest::newRow("level that fits") << QStringLiteral("255") << 40 << true;
+    QTest::newRow("tick value that fits") << QStringLiteral("65536") << 70 << false;
+}
+
+void TestGridPaint::wideTextKeepsItsStart()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(bool, centred);
+    Grid g;
+    const QFontMetrics metrics(g.view.font());
+    const int left = 100;
+    const auto placed = GridCellDelegate::placeText(metrics, text, left, width, centred);
+    const int textWidth = metrics.horizontalAdvance(text);
+    if (textWidth <= (centred ? width : width - 8)) {
+        QCOMPARE(placed.text, text);
+        QCOMPARE(placed.x, centred ? left + (width - textWidth) / 2 : left + width - textWidth - 8);
+        return;
+    }
+    QCOMPARE(placed.x, left + 1);
+    QVERIFY2(placed.text.endsWith(QChar(0x2026)), qPrintable(placed.text));
+    QVERIFY2(placed.text.size() >= 3, qPrintable(placed.text));
+    QCOMPARE(placed.text.chopped(1), text.left(placed.text.size() - 1));
+    QVERIFY(metrics.horizontalAdvance(placed.text) <= width - 2);
 }
 
 TINTARO_REGISTER_TEST(TestGridPaint);

@@ -11,6 +11,8 @@ private slots:
     void selectingACellReacts();
     void rangeSelectionReactsWithItsTopLeftCell();
     void keyMoveAfterARangeMovesTheEditor();
+    void keyMoveKeepingTheRangesCornerKeepsItsEditor_data();
+    void keyMoveKeepingTheRangesCornerKeepsItsEditor();
     void colourEditorStartsWithTheDecimalValue();
     void timeDialogAbsolute();
     void timeDialogRelativeShiftsLaterRows();
@@ -128,6 +130,42 @@ void TestGridSelection::keyMoveAfterARangeMovesTheEditor()
     QVERIFY(e);
     QCOMPARE(e->geometry().topLeft(), w.view->visualRect(w.grid().index(5, 5)).topLeft());
     QVERIFY(!w.view->indexWidget(w.grid().index(2, 3)));
+}
+
+void TestGridSelection::keyMoveKeepingTheRangesCornerKeepsItsEditor_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Shift+Up") << int(Qt::Key_Up);
+    QTest::newRow("Shift+End") << int(Qt::Key_End);
+    QTest::newRow("Shift+Down") << int(Qt::Key_Down);
+}
+
+// The editor already stands on the range's top left cell; a Shift move that keeps that corner
+// selects the same cell again. It keeps its editor, with the focus, and Qt is not asked for a
+// second one (which it refuses with "edit: editing failed").
+void TestGridSelection::keyMoveKeepingTheRangesCornerKeepsItsEditor()
+{
+    QFETCH(int, key);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    Window w;
+    const auto centre = [&w](int col, int row) { return w.view->visualRect(w.grid().index(row, col)).center(); };
+    QTest::mousePress(w.view->viewport(), Qt::LeftButton, {}, centre(3, 2));
+    QMouseEvent move(QEvent::MouseMove, centre(3, 5), w.view->viewport()->mapToGlobal(centre(3, 5)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.view->viewport(), &move);
+    QTest::mouseRelease(w.view->viewport(), Qt::LeftButton, {}, centre(3, 5));
+    QLineEdit* e = w.cellEditor();
+    QVERIFY(e);
+    QCOMPARE(w.view->indexWidget(w.grid().index(2, 3)), e);
+    QCOMPARE(w.markers, (QList<QPair<int, int>>{{3, 2}}));
+
+    QTest::keyClick(w.view, Qt::Key(key), Qt::ShiftModifier);
+    QCOMPARE(w.view->indexWidget(w.grid().index(2, 3)), e);
+    QVERIFY(e->hasFocus());
+    QCOMPARE(w.markers, (QList<QPair<int, int>>{{3, 2}, {3, 2}}));
+    // Typing goes into that cell.
+    QTest::keyClicks(e, QStringLiteral("7"));
+    QCOMPARE(w.grid().cell(3, 2), QStringLiteral("7"));
 }
 
 void TestGridSelection::colourEditorStartsWithTheDecimalValue()

@@ -1,4 +1,5 @@
 #include "sequence/RgbFile.h"
+#include "sequence/FileName.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDir>
@@ -11,7 +12,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 // The ".rgb" sequence file: its keys, its text, loading any content and saving atomically.
 class TestRgbFile : public QObject {
@@ -31,7 +34,14 @@ private slots:
     void loadAnyContent_data();
     void loadAnyContent();
     void loadMissingFile();
+    void notASequenceFile_data();
+    void notASequenceFile();
+    void sizeLimit_data();
+    void sizeLimit();
     void hugeFiles();
+    void fileNameBytes_data();
+    void fileNameBytes();
+    void loadNameThatIsNotUtf8();
 };
 
 namespace {
@@ -257,10 +267,10 @@ void TestRgbFile::loadAnyContent_data()
     QByteArray garbage;
     for (int i = 0; i < 100000; ++i)
         garbage.append(char((i * 2654435761u) >> 13));
-    QTest::newRow("binary garbage") << garbage << 0;
     QTest::newRow("garbage around the keys") << garbage + "\n[Sequenz]\nTS3=7\n" + garbage << 7;
-    QTest::newRow("empty") << QByteArray() << 0;
-    QTest::newRow("very long line") << QByteArray("[Sequenz]\nTS3=") + QByteArray(8 << 20, '9') + "\n" << 0;
+    QTest::newRow("very long line") << QByteArray("[Sequenz]\nTS3=") + QByteArray(1000 * 1000, '9') + "\n" << 0;
+    QTest::newRow("only a header section") << QByteArray("[Header]\n") << 0;
+    QTest::newRow("sections in other case") << QByteArray("[header]\n[SEQUENZ]\nts3=5\n") << 5;
     QByteArray many;
     for (int i = 0; i < 10000; ++i)
         many += "[S" + QByteArray::number(i) + "]\nTS3=1\n";
@@ -288,36 +298,161 @@ void TestRgbFile::loadMissingFile()
     const QString path = dir.filePath("none.rgb");
     const auto missing = loadRgbFile(path);
     QVERIFY(!missing.ok());
-    QCOMPARE(missing.error(), QString("Datei %1 kann nicht gelesen werden").arg(path));
+    QCOMPARE(missing.error().text, QString("Datei %1 kann nicht gelesen werden").arg(path));
+    QCOMPARE(missing.error().kind, RgbFileError::Kind::Unreadable);
     const auto folder = loadRgbFile(dir.path());  // a folder is no sequence file
     QVERIFY(!folder.ok());
-    QCOMPARE(folder.error(), QString("Datei %1 kann nicht gelesen werden").arg(dir.path()));
+    QCOMPARE(folder.error().text, QString("Datei %1 kann nicht gelesen werden").arg(dir.path()));
+    QCOMPARE(folder.error().kind, RgbFileError::Kind::Unreadable);
 }
 
-// Beyond the read limit a file is loaded only up to it, and it is never replaced by a save.
+// Without a "Header" and a "Sequenz" section a file is something else: refused with one message
+// instead of loading as a sequence of zeros.
+void TestRgbFile::notASequenceFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QByteArray garbage;
+    for (int i = 0; i < 100000; ++i)
+        garbage.append(char((i * 2654435761u) >> 13));
+    QTest::newRow("passwd") << QByteArray("root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n");
+    QTest::newRow("binary garbage") << garbage;
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("other sections") << QByteArray("[Desktop Entry]\nName=x\n[Sequenzen]\nTS3=7\n");
+    QTest::newRow("names as keys") << QByteArray("Header=1\nSequenz=2\n;[Header]\n");
+}
+
+void TestRgbFile::notASequenceFile()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("other.rgb");
+    QVERIFY(writeFile(path, content));
+    const auto d = loadRgbFile(path);
+    QVERIFY(!d.ok());
+    QCOMPARE(d.error().kind, RgbFileError::Kind::NotSequence);
+    QCOMPARE(d.error().text, QStringLiteral("Datei %1 ist keine Sequenzdatei").arg(path));
+}
+
+// Up to the limit a file loads; one byte more and it is refused before it is read.
+void TestRgbFile::sizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("at the limit") << qint64(1048576) << true;
+    QTest::newRow("one byte more") << qint64(1048577) << false;
+}
+
+void TestRgbFile::sizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("big.rgb");
+    QByteArray content("[Sequenz]\nTS3=7\n;");
+    content += QByteArray(size - content.size(), 'x');
+    QVERIFY(writeFile(path, content));
+    const auto d = loadRgbFile(path);
+    QCOMPARE(d.ok(), loads);
+    if (loads) {
+        QCOMPARE(d->steps[3].ts, qint64(7));
+        return;
+    }
+    QCOMPARE(d.error().kind, RgbFileError::Kind::TooLarge);
+    QCOMPARE(d.error().text,
+             QStringLiteral("Datei %1 ist zu groß für eine Sequenzdatei (1048577 Bytes, höchstens 1048576)").arg(path));
+}
+
+// A huge file is refused without being read, and it is never replaced by a save.
 void TestRgbFile::hugeFiles()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("huge.rgb");
+    constexpr qint64 Huge = qint64(128) * 1024 * 1024;
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.write("[Sequenz]\r\nTS3=7\r\n") > 0);
-        QVERIFY(f.resize(RgbFileReadLimit));  // sparse: no real data written
-        QVERIFY(f.seek(RgbFileReadLimit));
-        QVERIFY(f.write("\r\n[Header]\r\nCount=5\r\n") > 0);
+        QVERIFY(f.resize(Huge));  // sparse: no real data written
     }
-    const qint64 size = QFileInfo(path).size();
     const auto d = loadRgbFile(path);
-    QVERIFY(d.ok());
-    QCOMPARE(d->steps[3].ts, qint64(7));
-    QCOMPARE(d->count, 0);  // lies beyond the limit
+    QVERIFY(!d.ok());
+    QCOMPARE(d.error().kind, RgbFileError::Kind::TooLarge);
+    QCOMPARE(d.error().text,
+             QStringLiteral("Datei %1 ist zu groß für eine Sequenzdatei (134217728 Bytes, höchstens 1048576)").arg(path));
 
     const auto saved = saveRgbFile(path, startUpSequence());
     QVERIFY(!saved.ok());
     QCOMPARE(saved.error(), QString("nach %1 kann nicht geschrieben werden").arg(path));
-    QCOMPARE(QFileInfo(path).size(), size);
+    QCOMPARE(QFileInfo(path).size(), Huge);
+}
+
+// File names as the system gives them: valid UTF-8 decodes as usual, every other byte is kept
+// in a lone surrogate, and each name converts back to its bytes.
+// UTF-16 code units written out, lone surrogates included.
+QString units(std::initializer_list<char16_t> list)
+{
+    QString text;
+    for (char16_t c : list)
+        text += QChar(c);
+    return text;
+}
+
+void TestRgbFile::fileNameBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const QChar replacement = QChar::ReplacementCharacter;
+    QTest::newRow("ascii") << QByteArray("farben.rgb") << QStringLiteral("farben.rgb") << QStringLiteral("farben.rgb");
+    QTest::newRow("utf-8") << QByteArray("gr\xc3\xbcn.rgb") << QStringLiteral("gr\u00fcn.rgb") << QStringLiteral("gr\u00fcn.rgb");
+    QTest::newRow("latin-1") << QByteArray("lat\xe9.rgb") << QStringLiteral("lat") + units({0xDCE9}) + QStringLiteral(".rgb")
+                             << QStringLiteral("lat") + replacement + QStringLiteral(".rgb");
+    QTest::newRow("cut sequence") << QByteArray("a\xe2\x82") << QStringLiteral("a") + units({0xDCE2, 0xDC82})
+                                  << QStringLiteral("a") + replacement + replacement;
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << units({0xDCC0, 0xDCAF})
+                                    << QString(2, replacement);
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xa9") << units({0xDCED, 0xDCB3, 0xDCA9})
+                                       << QString(3, replacement);
+    QTest::newRow("outside unicode") << QByteArray("\xf4\x90\x80\x80") << units({0xDCF4, 0xDC90, 0xDC80, 0xDC80})
+                                     << QString(4, replacement);
+    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x8e\xa8.rgb") << QStringLiteral("\U0001F3A8.rgb")
+                                << QStringLiteral("\U0001F3A8.rgb");
+}
+
+void TestRgbFile::fileNameBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QCOMPARE(fileNameFromBytes(bytes), name);
+    QCOMPARE(fileNameToBytes(name), bytes);
+    QCOMPARE(shownFileName(name), shown);
+}
+
+// A file whose name is not UTF-8 loads; its message shows the name readably.
+void TestRgbFile::loadNameThatIsNotUtf8()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray bytes = QFile::encodeName(dir.path()) + "/lat\xe9.rgb";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    const QByteArray content("[Sequenz]\nTS3=33\n");
+    QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+    ::close(fd);
+
+    const QString name = fileNameFromBytes(bytes);
+    const auto d = loadRgbFile(name);
+    QVERIFY(d.ok());
+    QCOMPARE(d->steps[3].ts, qint64(33));
+
+    QVERIFY(::unlink(bytes.constData()) == 0);
+    const auto gone = loadRgbFile(name);
+    QVERIFY(!gone.ok());
+    QCOMPARE(gone.error().text, QStringLiteral("Datei %1/lat\ufffd.rgb kann nicht gelesen werden").arg(dir.path()));
 }
 
 TINTARO_REGISTER_TEST(TestRgbFile);
