@@ -137,15 +137,15 @@ int TForm1::maxSteps() const
 void TForm1::wireDevices()
 {
     if (m_state.discovery)
-        connect(m_state.discovery.get(), &TransmitterDiscovery::labelChanged, keypad->Geraet_Label, &QLabel::setText);
+        connect(m_state.discovery.get(), &TransmitterDiscovery::labelChanged, keypad, &KeypadPanel::showDeviceName);
 }
 
 // Sliders, free frame, mode and reset, and the configuration procedures (each driven
 // by its row of the command table) act on controls of several areas.
 void TForm1::wireDirectControl()
 {
-    ChannelValues::Controls controls{sliders, normal, RG_Geraeteadresse};
-    m_channelValues = new ChannelValues(m_state.transmitter, controls, this);
+    const auto module = [this] { return moduleIndex(); };
+    m_channelValues = new ChannelValues(m_state.transmitter, *sliders, *normal, module, this);
     connect(side, &SideColumn::liveSendingChanged, m_channelValues, &ChannelValues::setLiveSending);
     // The LED starts with the sliders' colour: all at position 255, so black.
     side->showColour(m_channelValues->colour());
@@ -153,7 +153,7 @@ void TForm1::wireDirectControl()
     for (int c = 0; c < 3; ++c)
         m_channelValues->setPercent(c, m_state.document.percent(c));
     connect(&m_state.document, &SequenceDocument::percentChanged, m_channelValues, &ChannelValues::setPercent);
-    m_modeAndReset = new ModeAndReset(m_state.transmitter, *normal, *m_channelValues, *RG_Geraeteadresse, this);
+    m_modeAndReset = new ModeAndReset(m_state.transmitter, *normal, *m_channelValues, module, this);
     for (std::size_t i = 0; i < procedures.size(); ++i) {
         m_procedureControls[i] = new ConfigProcedure(protocol::procedures()[i], *procedures[i], m_state.transmitter,
                                                      *RG_Geraeteadresse, this);
@@ -166,13 +166,13 @@ void TForm1::wireDirectControl()
 // pacing values follow their spin edits.
 void TForm1::wireSequence()
 {
-    connect(sequence->CSE_Repeat, &QSpinBox::valueChanged, this,
+    connect(sequence, &SequencePanel::repeatCountChanged, this,
             [this](int v) { m_state.transmitter.setRepeatCount(v); });
-    connect(sequence->CSE_Delay, &QSpinBox::valueChanged, this,
+    connect(sequence, &SequencePanel::repeatDelayChanged, this,
             [this](int v) { m_state.transmitter.setRepeatDelayMs(v); });
 
     m_checker = new SequenceChecker(m_state.document, *m_services.prompts, this);
-    connect(sequence->BB_SequenzPruefen, &QPushButton::clicked, this, &TForm1::BB_SequenzPruefenClick);
+    connect(sequence, &SequencePanel::checkClicked, this, &TForm1::BB_SequenzPruefenClick);
     connect(editor, &SequenceEditor::runCheck, this, &TForm1::BB_SequenzPruefenClick);
 
     SequenceUploader::Services services{[this] { return moduleIndex(); }, m_services.processEvents};
@@ -336,12 +336,12 @@ void TForm1::FormCreate()
 {
     showFileInCaption(QString());
 
-    sequence->CSE_Delay->setValue(m_state.transmitter.repeatDelayMs());
-    sequence->CSE_Repeat->setValue(m_state.transmitter.repeatCount());
+    sequence->setRepeatDelay(m_state.transmitter.repeatDelayMs());
+    sequence->setRepeatCount(m_state.transmitter.repeatCount());
 
     procedures[protocol::ProcedurePin]->valueList->setCurrentIndex(0);
-    sequence->CB_SequenzProgNummer->setCurrentIndex(0);
-    sequence->CB_SequenzFolgeProgNummer->setCurrentIndex(0);
+    m_state.document.setSlotIndex(0);
+    m_state.document.setFollowIndex(0);
 
     for (QWidget* panel : tabPanels)
         panel->setGeometry(normal->geometry());

@@ -12,14 +12,16 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-ChannelValues::ChannelValues(Transmitter& transmitter, const Controls& controls, QObject* parent)
-    : QObject(parent), m_transmitter(transmitter), m_c(controls)
+ChannelValues::ChannelValues(Transmitter& transmitter, ChannelSliders& sliders, NormalPanel& normal,
+                             std::function<int()> moduleIndex, QObject* parent)
+    : QObject(parent), m_transmitter(transmitter), m_sliders(sliders), m_normal(normal),
+      m_moduleIndex(std::move(moduleIndex))
 {
     // valueChanged, not sliderMoved: the preview and the simulation move the sliders
     // from code and rely on the handlers running (live sending included).
-    connect(m_c.sliders, &ChannelSliders::positionChanged, this, [this](int channel) { channelChange(channel); });
-    connect(m_c.normal->BB_RC5_extended, &QPushButton::clicked, this, &ChannelValues::BB_RC5_extendedClick);
-    connect(m_c.normal->BT_RC5_16B_senden, &QPushButton::clicked, this, &ChannelValues::BT_RC5_16B_sendenClick);
+    connect(&m_sliders, &ChannelSliders::positionChanged, this, [this](int channel) { channelChange(channel); });
+    connect(&m_normal, &NormalPanel::sendValuesClicked, this, &ChannelValues::BB_RC5_extendedClick);
+    connect(&m_normal, &NormalPanel::freeFrameClicked, this, &ChannelValues::BT_RC5_16B_sendenClick);
 }
 
 int ChannelValues::sentValue(int position, int percent)
@@ -29,12 +31,12 @@ int ChannelValues::sentValue(int position, int percent)
 
 int ChannelValues::channelValue(int channel) const
 {
-    return 255 - m_c.sliders->position(channel);
+    return 255 - m_sliders.position(channel);
 }
 
 int ChannelValues::sentValue(int channel) const
 {
-    return sentValue(m_c.sliders->position(channel), m_percent[std::size_t(channel)]);
+    return sentValue(m_sliders.position(channel), m_percent[std::size_t(channel)]);
 }
 
 void ChannelValues::setPercent(int channel, int percent)
@@ -46,23 +48,21 @@ void ChannelValues::setPercent(int channel, int percent)
 void ChannelValues::channelChange(int channel)
 {
     const int sent = sentValue(channel);
-    QLineEdit* field = m_c.normal->valueEdit(channel);
-    field->setText(QString::number(channelValue(channel)));
+    m_normal.setChannelValueText(channel, channelValue(channel));
     if (m_liveSending) {
-        m_transmitter.sendOnce(moduleIndexOf(*m_c.RG_Geraeteadresse),
-                               {m_c.normal->E_Toggle_CheckBox->isChecked(), channel, sent});
+        m_transmitter.sendOnce(m_moduleIndex(), {m_normal.toggle(), channel, sent});
         invertToggle();
     }
     // A drag sends one blocking frame per step; the field must keep up on screen. During a
     // simulation tick the paint waits for the display's next frame.
-    PaintPace::repaintNow(field);
+    m_normal.repaintChannelValue(channel);
     emit colourChanged(colour());
 }
 
 void ChannelValues::BB_RC5_extendedClick()
 {
-    const bool toggle = m_c.normal->E_Toggle_CheckBox->isChecked();
-    const int module = moduleIndexOf(*m_c.RG_Geraeteadresse);
+    const bool toggle = m_normal.toggle();
+    const int module = m_moduleIndex();
     for (int channel = 0; channel < 3; ++channel)
         m_transmitter.sendOnce(module, {toggle, channel, sentValue(channel)});
     invertToggle();
@@ -70,15 +70,13 @@ void ChannelValues::BB_RC5_extendedClick()
 
 void ChannelValues::BT_RC5_16B_sendenClick()
 {
-    m_transmitter.sendOnce(moduleIndexOf(*m_c.RG_Geraeteadresse),
-                           {m_c.normal->E_Toggle_CheckBox->isChecked(), m_c.normal->E_ADR_CSpinEdit->value(),
-                            m_c.normal->E_DAT_CSpinEdit->value()});
+    m_transmitter.sendOnce(m_moduleIndex(), {m_normal.toggle(), m_normal.frameChannel(), m_normal.frameData()});
     invertToggle();
 }
 
 void ChannelValues::invertToggle()
 {
-    m_c.normal->E_Toggle_CheckBox->setChecked(!m_c.normal->E_Toggle_CheckBox->isChecked());
+    m_normal.setToggle(!m_normal.toggle());
 }
 
 QColor ChannelValues::colour() const

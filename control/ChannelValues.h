@@ -4,26 +4,22 @@
 #include <QObject>
 
 #include <array>
+#include <functional>
 
 class ChannelSliders;
 class NormalPanel;
 class TCSpinEdit;
-class TRadioGroup;
 class Transmitter;
 
 // The three channel sliders and the direct 16-bit sends of the "Normal" panel.
 // A slider's channel value is 255 - position; what goes out is scaled by the channel's
-// percentage. The controls belong to their areas; this class only reads and writes them.
+// percentage.
 class ChannelValues : public QObject {
     Q_OBJECT
 public:
-    struct Controls {
-        ChannelSliders* sliders;
-        NormalPanel* normal;                      // value fields, toggle, free frame fields
-        TRadioGroup* RG_Geraeteadresse;
-    };
-
-    ChannelValues(Transmitter& transmitter, const Controls& controls, QObject* parent = nullptr);
+    // moduleIndex gives ModuleIndex, read afresh at every send.
+    ChannelValues(Transmitter& transmitter, ChannelSliders& sliders, NormalPanel& normal,
+                  std::function<int()> moduleIndex, QObject* parent = nullptr);
 
     // (255 - position) * percent / 100, truncated.
     static int sentValue(int position, int percent);
@@ -55,7 +51,9 @@ private:
     void invertToggle();
 
     Transmitter& m_transmitter;
-    Controls m_c;
+    ChannelSliders& m_sliders;
+    NormalPanel& m_normal;
+    std::function<int()> m_moduleIndex;
     std::array<int, 3> m_percent{100, 100, 100};
     bool m_liveSending = false;
 };

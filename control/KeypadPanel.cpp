@@ -139,3 +139,8 @@ void KeypadPanel::Timer1Timer()
 {
     RC5_ButtonClick(Timer1);
 }
+
+void KeypadPanel::showDeviceName(const QString& text)
+{
+    Geraet_Label->setText(text);
+}

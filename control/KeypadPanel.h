@@ -17,15 +17,8 @@ class KeypadPanel : public QWidget {
 public:
     KeypadPanel(Transmitter& transmitter, QWidget* parent = nullptr);
 
-    QLabel* Geraet_Label;
-    QLineEdit* Error_Edit;
-    QCheckBox* Toggle_CheckBox;
-    QCheckBox* CheckBox_50ms;
-    TCSpinEdit* ADR_CSpinEdit;
-    TCSpinEdit* CMD_CSpinEdit;
-    QList<TFlatButton*> keypad;   // in table order
-    TFlatButton* RC5_Button;
-    QTimer* Timer1;
+    // The transmitter's name on "USB-Gerätename:", as the discovery finds it.
+    void showDeviceName(const QString& text);
 
     // Shows the outcome of a send and repaints the field at once.
     void showStatus(const QString& text);
@@ -37,5 +30,15 @@ public:
     void Timer1Timer();
 
 private:
+    QLabel* Geraet_Label;
+    QLineEdit* Error_Edit;
+    QCheckBox* Toggle_CheckBox;
+    QCheckBox* CheckBox_50ms;
+    TCSpinEdit* ADR_CSpinEdit;
+    TCSpinEdit* CMD_CSpinEdit;
+    QList<TFlatButton*> keypad;   // in table order
+    TFlatButton* RC5_Button;
+    QTimer* Timer1;
+
     Transmitter& m_transmitter;
 };

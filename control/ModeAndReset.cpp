@@ -12,39 +12,39 @@
 #include <QCheckBox>
 
 ModeAndReset::ModeAndReset(Transmitter& transmitter, NormalPanel& normal, ChannelValues& direct,
-                           TRadioGroup& RG_Geraeteadresse, QObject* parent)
-    : QObject(parent), m_transmitter(transmitter), m_normal(normal), m_direct(direct), m_modules(RG_Geraeteadresse)
+                           std::function<int()> moduleIndex, QObject* parent)
+    : QObject(parent), m_transmitter(transmitter), m_normal(normal), m_direct(direct),
+      m_moduleIndex(std::move(moduleIndex))
 {
-    connect(m_normal.BT_Setze_Mode, &QPushButton::clicked, this, &ModeAndReset::BT_Setze_ModeClick);
-    connect(m_normal.BT_Mode_Speichern, &QPushButton::clicked, this, &ModeAndReset::BT_Mode_SpeichernClick);
-    connect(m_normal.BB_Reset, &QPushButton::clicked, this, &ModeAndReset::BB_ResetClick);
+    connect(&m_normal, &NormalPanel::setModeClicked, this, &ModeAndReset::BT_Setze_ModeClick);
+    connect(&m_normal, &NormalPanel::storeModeClicked, this, &ModeAndReset::BT_Mode_SpeichernClick);
+    connect(&m_normal, &NormalPanel::resetClicked, this, &ModeAndReset::BB_ResetClick);
 }
 
 void ModeAndReset::BT_Setze_ModeClick()
 {
-    const int mode = m_normal.RG_Mode->ItemIndex();
+    const int mode = m_normal.selectedMode();
     if (mode < 0)
         return;
-    sendControl(protocol::setModeFrame(mode, m_normal.E_Toggle_CheckBox->isChecked()));
+    sendControl(protocol::setModeFrame(mode, m_normal.toggle()));
 }
 
 void ModeAndReset::BT_Mode_SpeichernClick()
 {
-    sendControl(protocol::storeModeFrame(m_normal.E_Toggle_CheckBox->isChecked()));
+    sendControl(protocol::storeModeFrame(m_normal.toggle()));
 }
 
 // Shows the frame in the free frame's fields and sends it as "Send RC5 (16Bit-Mode)" does;
 // that action takes the toggle from the toggle box, which is where the frame's came from.
 void ModeAndReset::sendControl(const ChannelFrame& frame)
 {
-    m_normal.E_ADR_CSpinEdit->setValue(frame.channel);
-    m_normal.E_DAT_CSpinEdit->setValue(frame.data);
+    m_normal.setFreeFrame(frame.channel, frame.data);
     m_direct.BT_RC5_16B_sendenClick();
 }
 
 void ModeAndReset::BB_ResetClick()
 {
-    const int module = moduleIndexOf(m_modules);
+    const int module = m_moduleIndex();
     for (const ChannelFrame& f : protocol::resetFrames())
         m_transmitter.sendPaced(module, f);
 }

@@ -4,9 +4,10 @@
 
 #include <QObject>
 
+#include <functional>
+
 class ChannelValues;
 class NormalPanel;
-class TRadioGroup;
 class Transmitter;
 
 // Operating mode and reset on the "Normal" panel. The mode commands go through the
@@ -15,8 +16,9 @@ class Transmitter;
 class ModeAndReset : public QObject {
     Q_OBJECT
 public:
+    // moduleIndex gives ModuleIndex, read afresh at every send.
     ModeAndReset(Transmitter& transmitter, NormalPanel& normal, ChannelValues& direct,
-                 TRadioGroup& RG_Geraeteadresse, QObject* parent = nullptr);
+                 std::function<int()> moduleIndex, QObject* parent = nullptr);
 
     // Switches the module to the selected RG_Mode entry; nothing without a selection.
     void BT_Setze_ModeClick();
@@ -29,5 +31,5 @@ private:
     Transmitter& m_transmitter;
     NormalPanel& m_normal;
     ChannelValues& m_direct;
-    TRadioGroup& m_modules;
+    std::function<int()> m_moduleIndex;
 };

@@ -2,6 +2,7 @@
 
 #include "widgets/FlatButton.h"
 #include "widgets/ListTail.h"
+#include "widgets/PaintPace.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
@@ -75,6 +76,52 @@ NormalPanel::NormalPanel(QWidget* parent) : QWidget(parent)
     CB_MarkerEnabled->setObjectName(QStringLiteral("CB_MarkerEnabled"));
     CB_MarkerEnabled->setGeometry(8, 228, 150, 18);
     connect(CB_MarkerEnabled, &QCheckBox::toggled, this, &NormalPanel::markerVisibleChanged);
+    connect(BT_RC5_16B_senden, &QPushButton::clicked, this, &NormalPanel::freeFrameClicked);
+    connect(BB_RC5_extended, &QPushButton::clicked, this, &NormalPanel::sendValuesClicked);
+    connect(BT_Setze_Mode, &QPushButton::clicked, this, &NormalPanel::setModeClicked);
+    connect(BT_Mode_Speichern, &QPushButton::clicked, this, &NormalPanel::storeModeClicked);
+    connect(BB_Reset, &QPushButton::clicked, this, &NormalPanel::resetClicked);
+}
+
+bool NormalPanel::toggle() const
+{
+    return E_Toggle_CheckBox->isChecked();
+}
+
+void NormalPanel::setToggle(bool on)
+{
+    E_Toggle_CheckBox->setChecked(on);
+}
+
+int NormalPanel::frameChannel() const
+{
+    return E_ADR_CSpinEdit->value();
+}
+
+int NormalPanel::frameData() const
+{
+    return E_DAT_CSpinEdit->value();
+}
+
+void NormalPanel::setFreeFrame(int channel, int data)
+{
+    E_ADR_CSpinEdit->setValue(channel);
+    E_DAT_CSpinEdit->setValue(data);
+}
+
+void NormalPanel::setChannelValueText(int channel, int value)
+{
+    valueEdit(channel)->setText(QString::number(value));
+}
+
+void NormalPanel::repaintChannelValue(int channel)
+{
+    PaintPace::repaintNow(valueEdit(channel));
+}
+
+int NormalPanel::selectedMode() const
+{
+    return RG_Mode->ItemIndex();
 }
 
 QLineEdit* NormalPanel::valueEdit(int channel) const

@@ -21,15 +21,18 @@ public:
 
     explicit PreviewArea(QWidget* parent = nullptr);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The area's behaviour (rebuild, zoom, cursor road) drives its controls.
+    friend class WaveformPreview;
+
     QSlider* TrackBar1;
     QFrame* Panel1;
     TRGB_LED_Balken* RGB_LED_Balken1;
     TWaveScreen* WaveScreen1;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
     void setUpWaveScreen();
     void placeScope();
 };

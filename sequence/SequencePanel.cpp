@@ -93,6 +93,54 @@ SequencePanel::SequencePanel(SequenceDocument& document, QWidget* parent) : QWid
                       Transmitter::RepeatCountMax, Transmitter::RepeatCountStart, 262, 168);
 
     bindToDocument(document);
+
+    connect(BB_SequenzPruefen, &QPushButton::clicked, this, &SequencePanel::checkClicked);
+    connect(BB_SequenzSenden, &QPushButton::clicked, this, &SequencePanel::uploadClicked);
+    connect(BB_SequenzSpeichern, &QPushButton::clicked, this, &SequencePanel::storeClicked);
+    connect(BB_SequenzAbspielen, &QPushButton::clicked, this, &SequencePanel::playClicked);
+    connect(BB_SequenzAbbruch, &QPushButton::clicked, this, &SequencePanel::abandonClicked);
+    connect(CSE_Delay, &QSpinBox::valueChanged, this, &SequencePanel::repeatDelayChanged);
+    connect(CSE_Repeat, &QSpinBox::valueChanged, this, &SequencePanel::repeatCountChanged);
+}
+
+void SequencePanel::setRepeatDelay(int ms)
+{
+    CSE_Delay->setValue(ms);
+}
+
+void SequencePanel::setRepeatCount(int count)
+{
+    CSE_Repeat->setValue(count);
+}
+
+void SequencePanel::setUploadEnabled(bool enabled)
+{
+    BB_SequenzSenden->setEnabled(enabled);
+}
+
+void SequencePanel::setUploadCaption(const QString& caption, bool now)
+{
+    BB_SequenzSenden->setText(caption);
+    if (now)
+        BB_SequenzSenden->repaint();
+}
+
+int SequencePanel::progress() const
+{
+    return ProgressBar1->value();
+}
+
+void SequencePanel::setProgress(int value, bool now)
+{
+    ProgressBar1->setValue(value);
+    if (now)
+        ProgressBar1->repaint();
+}
+
+void SequencePanel::setCommitEnabled(bool enabled)
+{
+    for (TFlatButton* b : {BB_SequenzSpeichern, BB_SequenzAbspielen, BB_SequenzAbbruch})
+        b->setEnabled(enabled);
 }
 
 // A list shows the document's index and takes the user's selection into it.

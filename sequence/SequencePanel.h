@@ -17,6 +17,34 @@ class SequencePanel : public QWidget {
 public:
     explicit SequencePanel(SequenceDocument& document, QWidget* parent = nullptr);
 
+    // The slot and follow-up lists hold "Sequenz 1" .. "Sequenz <slotCount>" (the variant's slots).
+    void setSequenceSlots(int slotCount);
+
+    // The pacing fields "Wartezeit:" and "Wiederholungen:".
+    void setRepeatDelay(int ms);
+    void setRepeatCount(int count);
+
+    // Step 2 and 3 of the upload, as the uploader drives them. `now` repaints at once: the
+    // upload keeps the thread busy between its event pumps.
+    void setUploadEnabled(bool enabled);
+    void setUploadCaption(const QString& caption, bool now);
+    int progress() const;
+    void setProgress(int value, bool now);
+    void setCommitEnabled(bool enabled);
+
+signals:
+    void checkClicked();          // "Prüfen / Übernehmen"
+    void uploadClicked();         // "Übertragen"
+    void storeClicked();          // "Speichern"
+    void playClicked();           // "Abspielen"
+    void abandonClicked();        // "Abbruch"
+    void repeatDelayChanged(int ms);
+    void repeatCountChanged(int count);
+
+private:
+    void bindToDocument(SequenceDocument& document);
+    TCSpinEdit* percent(int channel) const;
+
     TFlatButton* BB_SequenzPruefen;
     QComboBox* CB_SequenzProgNummer;
     QComboBox* CB_SequenzFolgeProgNummer;
@@ -30,12 +58,4 @@ public:
     TCSpinEdit* Blue_Pro_CSpinEdit;
     TCSpinEdit* CSE_Delay;
     TCSpinEdit* CSE_Repeat;
-
-    TCSpinEdit* percent(int channel) const;
-
-    // The slot and follow-up lists hold "Sequenz 1" .. "Sequenz <slotCount>" (the variant's slots).
-    void setSequenceSlots(int slotCount);
-
-private:
-    void bindToDocument(SequenceDocument& document);
 };

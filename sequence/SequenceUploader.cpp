@@ -6,11 +6,9 @@
 #include "sequence/SequencePanel.h"
 #include "sequence/UploadSession.h"
 #include "transmitter/Transmitter.h"
-#include "widgets/FlatButton.h"
 
 #include <QEvent>
 #include <QPointer>
-#include <QProgressBar>
 
 #include <algorithm>
 
@@ -26,12 +24,11 @@ SequenceUploader::SequenceUploader(Transmitter& transmitter, const SequenceDocum
     : QObject(parent), m_transmitter(transmitter), m_document(document), m_panel(panel),
       m_services(std::move(services))
 {
-    SequencePanel* p = &m_panel;
-    connect(p->BB_SequenzSenden, &QPushButton::clicked, this, &SequenceUploader::BB_SequenzSendenClick);
-    connect(p->BB_SequenzSpeichern, &QPushButton::clicked, this, &SequenceUploader::BB_SequenzSpeichernClick);
-    connect(p->BB_SequenzAbspielen, &QPushButton::clicked, this, &SequenceUploader::BB_SequenzAbspielenClick);
-    connect(p->BB_SequenzAbbruch, &QPushButton::clicked, this, &SequenceUploader::BB_SequenzAbbruchClick);
-    m_window = p->window();
+    connect(&m_panel, &SequencePanel::uploadClicked, this, &SequenceUploader::BB_SequenzSendenClick);
+    connect(&m_panel, &SequencePanel::storeClicked, this, &SequenceUploader::BB_SequenzSpeichernClick);
+    connect(&m_panel, &SequencePanel::playClicked, this, &SequenceUploader::BB_SequenzAbspielenClick);
+    connect(&m_panel, &SequencePanel::abandonClicked, this, &SequenceUploader::BB_SequenzAbbruchClick);
+    m_window = m_panel.window();
     m_window->installEventFilter(this);
 }
 
@@ -45,17 +42,13 @@ bool SequenceUploader::eventFilter(QObject* watched, QEvent* event)
 
 void SequenceUploader::advanceProgress()
 {
-    QProgressBar* bar = m_panel.ProgressBar1;
-    bar->setValue(bar->value() + 1);
     // The thread stays busy between the event pumps; show the progress at once.
-    bar->repaint();
+    m_panel.setProgress(m_panel.progress() + 1, true);
 }
 
 void SequenceUploader::setCommitButtonsEnabled(bool enabled)
 {
-    SequencePanel* p = &m_panel;
-    for (TFlatButton* b : {p->BB_SequenzSpeichern, p->BB_SequenzAbspielen, p->BB_SequenzAbbruch})
-        b->setEnabled(enabled);
+    m_panel.setCommitEnabled(enabled);
 }
 
 void SequenceUploader::BB_SequenzSendenClick()
@@ -64,7 +57,6 @@ void SequenceUploader::BB_SequenzSendenClick()
     // from starting a second upload inside the first one's event pumping.
     if (m_busy)
         return;
-    SequencePanel* p = &m_panel;
     const int module = m_services.moduleIndex();
     // A file loaded or a variant switched while events are let through must not change
     // the length of the stream or its checksum: MaxSteps counts as it was at the start.
@@ -77,10 +69,9 @@ void SequenceUploader::BB_SequenzSendenClick()
     m_closing = false;
 
     emit simulationStopRequested();
-    p->BB_SequenzSenden->setEnabled(false);
-    p->BB_SequenzSenden->setText(QString::fromStdString(protocol::pendingChecksumCaption()));
-    p->BB_SequenzSenden->repaint();
-    p->ProgressBar1->setValue(0);
+    m_panel.setUploadEnabled(false);
+    m_panel.setUploadCaption(QString::fromStdString(protocol::pendingChecksumCaption()), true);
+    m_panel.setProgress(0, false);
     advanceProgress();
 
     UploadSession::Hooks hooks;
@@ -105,10 +96,8 @@ void SequenceUploader::BB_SequenzSendenClick()
         return;
     }
 
-    p->BB_SequenzSenden->setText(QString::fromStdString(protocol::checksumCaption(result.checksum)));
-    p->BB_SequenzSenden->repaint();
-    p->ProgressBar1->setValue(0);
-    p->ProgressBar1->repaint();
+    m_panel.setUploadCaption(QString::fromStdString(protocol::checksumCaption(result.checksum)), true);
+    m_panel.setProgress(0, true);
     setCommitButtonsEnabled(true);
     m_busy = false;
     // The checksum caption alone would pass for success.
@@ -119,10 +108,9 @@ void SequenceUploader::BB_SequenzSendenClick()
 void SequenceUploader::abandonTransfer()
 {
     // The module gets no checksum frame for the part it received; nothing is left to commit.
-    SequencePanel* p = &m_panel;
-    p->ProgressBar1->setValue(0);
-    p->BB_SequenzSenden->setText(idleCaption());
-    p->BB_SequenzSenden->setEnabled(true);
+    m_panel.setProgress(0, false);
+    m_panel.setUploadCaption(idleCaption(), false);
+    m_panel.setUploadEnabled(true);
     m_busy = false;
     m_closing = false;
 }
@@ -134,7 +122,7 @@ void SequenceUploader::commit(const Frames& frames)
     setCommitButtonsEnabled(false);
     for (const ChannelFrame& f : frames)
         m_transmitter.sendPaced(module, f);
-    m_panel.BB_SequenzSenden->setEnabled(true);
+    m_panel.setUploadEnabled(true);
 }
 
 void SequenceUploader::BB_SequenzSpeichernClick()

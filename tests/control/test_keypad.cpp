@@ -1,5 +1,6 @@
 #include "control/KeypadPanel.h"
 #include "tests/support/FakeHidBackend.h"
+#include "tests/support/FindControl.h"
 #include "tests/support/SentFrame.h"
 #include "tests/support/TestRegistry.h"
 #include "transmitter/HidDevice.h"
@@ -83,24 +84,24 @@ void TestKeypad::keys()
     QVERIFY(key);
     QCOMPARE(key->text(), caption);
     QCOMPARE(key->Tag, command);
-    rig.panel.ADR_CSpinEdit->setValue(5);
-    rig.panel.CMD_CSpinEdit->setValue(command == 0 ? 63 : 0);
+    findControl<TCSpinEdit>(rig.panel, "ADR_CSpinEdit")->setValue(5);
+    findControl<TCSpinEdit>(rig.panel, "CMD_CSpinEdit")->setValue(command == 0 ? 63 : 0);
     key->click();
-    QCOMPARE(rig.panel.CMD_CSpinEdit->value(), command);
+    QCOMPARE(findControl<TCSpinEdit>(rig.panel, "CMD_CSpinEdit")->value(), command);
     QCOMPARE(rig.sent(), describe({standard(false, 5, command)}));
-    QVERIFY(rig.panel.Toggle_CheckBox->isChecked());
+    QVERIFY(findControl<QCheckBox>(rig.panel, "Toggle_CheckBox")->isChecked());
 }
 
 void TestKeypad::pressRPlus()
 {
     KeypadRig rig;
     rig.key(QStringLiteral("FlatButton1"))->click();
-    QCOMPARE(rig.panel.CMD_CSpinEdit->value(), 18);
-    QCOMPARE(rig.panel.CMD_CSpinEdit->text(), QStringLiteral("18"));
+    QCOMPARE(findControl<TCSpinEdit>(rig.panel, "CMD_CSpinEdit")->value(), 18);
+    QCOMPARE(findControl<TCSpinEdit>(rig.panel, "CMD_CSpinEdit")->text(), QStringLiteral("18"));
     QCOMPARE(rig.fake.sent.size(), std::size_t(1));
     QCOMPARE(rig.fake.sent[0].bytes, (Bytes{0x00, 0x0E, 0xC0, 0x48, 0x00, 0x00, 0x00}));
-    QCOMPARE(rig.panel.Error_Edit->text(), QStringLiteral("RC5-Daten: 0E C0 48 "));
-    QVERIFY(rig.panel.Toggle_CheckBox->isChecked());
+    QCOMPARE(findControl<QLineEdit>(rig.panel, "Error_Edit")->text(), QStringLiteral("RC5-Daten: 0E C0 48 "));
+    QVERIFY(findControl<QCheckBox>(rig.panel, "Toggle_CheckBox")->isChecked());
 }
 
 void TestKeypad::sameKeyTwiceAlternatesToggle()
@@ -111,20 +112,20 @@ void TestKeypad::sameKeyTwiceAlternatesToggle()
     key->click();
     QCOMPARE(rig.sent(), describe({standard(false, 0, 16), standard(true, 0, 16)}));
     QCOMPARE(rig.fake.sent[1].bytes, (Bytes{0x00, 0x0E, 0xE0, 0x40, 0x00, 0x00, 0x00}));
-    QVERIFY(!rig.panel.Toggle_CheckBox->isChecked());
+    QVERIFY(!findControl<QCheckBox>(rig.panel, "Toggle_CheckBox")->isChecked());
 }
 
 void TestKeypad::sendRC5UsesFields()
 {
     KeypadRig rig;
-    rig.panel.ADR_CSpinEdit->setValue(31);
-    rig.panel.CMD_CSpinEdit->setValue(63);
-    rig.panel.Toggle_CheckBox->setChecked(true);
-    QCOMPARE(rig.panel.RC5_Button->text(), QStringLiteral("Send RC5"));
-    rig.panel.RC5_Button->click();
+    findControl<TCSpinEdit>(rig.panel, "ADR_CSpinEdit")->setValue(31);
+    findControl<TCSpinEdit>(rig.panel, "CMD_CSpinEdit")->setValue(63);
+    findControl<QCheckBox>(rig.panel, "Toggle_CheckBox")->setChecked(true);
+    QCOMPARE(findControl<TFlatButton>(rig.panel, "RC5_Button")->text(), QStringLiteral("Send RC5"));
+    findControl<TFlatButton>(rig.panel, "RC5_Button")->click();
     QCOMPARE(rig.fake.sent.at(0).bytes, (Bytes{0x00, 0x0E, 0xFF, 0xFC, 0x00, 0x00, 0x00}));
-    QVERIFY(!rig.panel.Toggle_CheckBox->isChecked());
-    QCOMPARE(rig.panel.CMD_CSpinEdit->value(), 63);
+    QVERIFY(!findControl<QCheckBox>(rig.panel, "Toggle_CheckBox")->isChecked());
+    QCOMPARE(findControl<TCSpinEdit>(rig.panel, "CMD_CSpinEdit")->value(), 63);
 }
 
 // One tick of Timer1, delivered as the event loop would deliver it when 50 ms have passed;
@@ -143,12 +144,12 @@ static bool tick(QTimer* timer)
 void TestKeypad::repeatTimerKeepsToggle()
 {
     KeypadRig rig;
-    QTimer* timer = rig.panel.Timer1;
+    QTimer* timer = findControl<QTimer>(rig.panel, "Timer1");
     QVERIFY(!timer->isActive());
-    rig.panel.ADR_CSpinEdit->setValue(2);
-    rig.panel.CMD_CSpinEdit->setValue(20);
-    rig.panel.Toggle_CheckBox->setChecked(true);
-    rig.panel.CheckBox_50ms->setChecked(true);
+    findControl<TCSpinEdit>(rig.panel, "ADR_CSpinEdit")->setValue(2);
+    findControl<TCSpinEdit>(rig.panel, "CMD_CSpinEdit")->setValue(20);
+    findControl<QCheckBox>(rig.panel, "Toggle_CheckBox")->setChecked(true);
+    findControl<QCheckBox>(rig.panel, "CheckBox_50ms")->setChecked(true);
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 50);
     QVERIFY(!timer->isSingleShot());
@@ -156,8 +157,8 @@ void TestKeypad::repeatTimerKeepsToggle()
     for (int i = 0; i < 3; ++i)
         QVERIFY(tick(timer));
     QCOMPARE(rig.sent(), describe(QList<SentFrame>(3, standard(true, 2, 20))));
-    QVERIFY(rig.panel.Toggle_CheckBox->isChecked());
-    rig.panel.CheckBox_50ms->setChecked(false);
+    QVERIFY(findControl<QCheckBox>(rig.panel, "Toggle_CheckBox")->isChecked());
+    findControl<QCheckBox>(rig.panel, "CheckBox_50ms")->setChecked(false);
     QVERIFY(!timer->isActive());
 }
 
@@ -165,30 +166,30 @@ void TestKeypad::repeatTimerKeepsToggle()
 void TestKeypad::keypadWhileRepeating()
 {
     KeypadRig rig;
-    rig.panel.CheckBox_50ms->setChecked(true);
-    QVERIFY(tick(rig.panel.Timer1));
+    findControl<QCheckBox>(rig.panel, "CheckBox_50ms")->setChecked(true);
+    QVERIFY(tick(findControl<QTimer>(rig.panel, "Timer1")));
     rig.key(QStringLiteral("FlatButton4"))->click();
-    QVERIFY(tick(rig.panel.Timer1));
-    QVERIFY(tick(rig.panel.Timer1));
+    QVERIFY(tick(findControl<QTimer>(rig.panel, "Timer1")));
+    QVERIFY(tick(findControl<QTimer>(rig.panel, "Timer1")));
     QCOMPARE(rig.sent(), describe({standard(false, 0, 0), standard(false, 0, 21), standard(true, 0, 21),
                                    standard(true, 0, 21)}));
-    QVERIFY(rig.panel.Toggle_CheckBox->isChecked());
-    QVERIFY(rig.panel.Timer1->isActive());
+    QVERIFY(findControl<QCheckBox>(rig.panel, "Toggle_CheckBox")->isChecked());
+    QVERIFY(findControl<QTimer>(rig.panel, "Timer1")->isActive());
 }
 
 void TestKeypad::noTransmitter()
 {
     KeypadRig rig(false);
-    rig.panel.Error_Edit->setText(QStringLiteral("vorher"));
+    findControl<QLineEdit>(rig.panel, "Error_Edit")->setText(QStringLiteral("vorher"));
     rig.key(QStringLiteral("FlatButton4"))->click();
-    QCOMPARE(rig.panel.CMD_CSpinEdit->value(), 21);
-    QVERIFY(rig.panel.Toggle_CheckBox->isChecked());
-    rig.panel.CheckBox_50ms->setChecked(true);
-    QVERIFY(tick(rig.panel.Timer1));
-    QVERIFY(rig.panel.Timer1->isActive());
-    QVERIFY(rig.panel.Toggle_CheckBox->isChecked());
+    QCOMPARE(findControl<TCSpinEdit>(rig.panel, "CMD_CSpinEdit")->value(), 21);
+    QVERIFY(findControl<QCheckBox>(rig.panel, "Toggle_CheckBox")->isChecked());
+    findControl<QCheckBox>(rig.panel, "CheckBox_50ms")->setChecked(true);
+    QVERIFY(tick(findControl<QTimer>(rig.panel, "Timer1")));
+    QVERIFY(findControl<QTimer>(rig.panel, "Timer1")->isActive());
+    QVERIFY(findControl<QCheckBox>(rig.panel, "Toggle_CheckBox")->isChecked());
     QVERIFY(rig.fake.sent.empty());
-    QCOMPARE(rig.panel.Error_Edit->text(), QStringLiteral("vorher"));
+    QCOMPARE(findControl<QLineEdit>(rig.panel, "Error_Edit")->text(), QStringLiteral("vorher"));
 }
 
 TINTARO_REGISTER_TEST(TestKeypad);

@@ -18,15 +18,15 @@ TScreenWaveBuffer& trace(TWaveScreen& s, int n)
 // The bar's columns are the plot's columns: same left x in the panel, width = plot span.
 void verifyBarOverPlot(const PreviewArea& area)
 {
-    const TWaveScreen& s = *area.WaveScreen1;
-    const QWidget& bar = *area.RGB_LED_Balken1;
+    const TWaveScreen& s = *findControl<TWaveScreen>(area, "WaveScreen1");
+    const QWidget& bar = *findControl<TRGB_LED_Balken>(area, "RGB_LED_Balken1");
     const int span = s.width() - 1 - s.ScreenBorder().Left() - s.ScreenBorder().Right();
     QCOMPARE(bar.x(), s.x() + s.ScreenBorder().Left());
     QCOMPARE(bar.width(), span);
     QCOMPARE(bar.height(), PreviewArea::BarHeight);
     // Above the screen, inside the panel; the screen stands on the panel's bottom.
     QVERIFY(bar.geometry().bottom() < s.y());
-    QCOMPARE(s.geometry().bottom(), area.Panel1->contentsRect().bottom());
+    QCOMPARE(s.geometry().bottom(), findControl<QFrame>(area, "Panel1")->contentsRect().bottom());
     QCOMPARE(s.height(), PreviewArea::WaveHeight);
 }
 } // namespace
@@ -50,9 +50,9 @@ TINTARO_REGISTER_TEST(TestPreviewArea);
 void TestPreviewArea::screenSettings()
 {
     PreviewArea area;
-    TWaveScreen& s = *area.WaveScreen1;
+    TWaveScreen& s = *findControl<TWaveScreen>(area, "WaveScreen1");
     QCOMPARE(s.objectName(), QStringLiteral("WaveScreen1"));
-    QCOMPARE(s.parentWidget(), area.Panel1);
+    QCOMPARE(s.parentWidget(), findControl<QFrame>(area, "Panel1"));
     QCOMPARE(s.cursor().shape(), Qt::BlankCursor);
     QCOMPARE(s.ScreenBorder().Top(), 5);
     QCOMPARE(s.ScreenBorder().Bottom(), 5);
@@ -72,7 +72,7 @@ void TestPreviewArea::screenSettings()
     QCOMPARE(g.VerticalGridFrequenz(), 10.0);
     QCOMPARE(g.VerticalValuePerSample(), 1.0);
     // The screen paints outside its plot area in the panel's colour: black.
-    QCOMPARE(area.Panel1->palette().color(area.Panel1->backgroundRole()), QColor(Qt::black));
+    QCOMPARE(findControl<QFrame>(area, "Panel1")->palette().color(findControl<QFrame>(area, "Panel1")->backgroundRole()), QColor(Qt::black));
 }
 
 void TestPreviewArea::traceSettings_data()
@@ -89,7 +89,7 @@ void TestPreviewArea::traceSettings()
     QFETCH(int, n);
     QFETCH(QColor, colour);
     PreviewArea area;
-    const TScreenWaveBuffer& t = trace(*area.WaveScreen1, n);
+    const TScreenWaveBuffer& t = trace(*findControl<TWaveScreen>(area, "WaveScreen1"), n);
     QCOMPARE(t.Size(), 65536);
     QCOMPARE(t.AmplitudePerDiv(), 25.5);
     QCOMPARE(t.SamplePerDiv(), 300);
@@ -107,7 +107,7 @@ void TestPreviewArea::traceSettings()
 void TestPreviewArea::cursorSettings()
 {
     PreviewArea area;
-    const TScreenCursor& c = area.WaveScreen1->ScreenCursor();
+    const TScreenCursor& c = findControl<TWaveScreen>(area, "WaveScreen1")->ScreenCursor();
     QCOMPARE(c.CursorStyle(), TCursorStyle::csVertLine);
     QCOMPARE(c.Color(), QColor(128, 128, 128));
     QCOMPARE(c.PenMode(), TPenMode::NotXor);
@@ -115,7 +115,7 @@ void TestPreviewArea::cursorSettings()
     QCOMPARE(c.MarkerEnabled(), false);
     QCOMPARE(c.MarkerStyle(), TMarkerStyle::msCircle);
     QCOMPARE(c.WaveBufferNumber(), 1);
-    QCOMPARE(&c.WaveBuffer(), &area.WaveScreen1->WaveBufferA());
+    QCOMPARE(&c.WaveBuffer(), &findControl<TWaveScreen>(area, "WaveScreen1")->WaveBufferA());
     QCOMPARE(c.SnapToX(), true);
     QCOMPARE(c.SnapToY(), true);
     QCOMPARE(c.PosX(), -1);
@@ -126,7 +126,7 @@ void TestPreviewArea::barBeforeTheFirstRebuild()
 {
     PreviewArea area;
     area.resize(743, 420);
-    TRGB_LED_Balken& bar = *area.RGB_LED_Balken1;
+    TRGB_LED_Balken& bar = *findControl<TRGB_LED_Balken>(area, "RGB_LED_Balken1");
     QCOMPARE(bar.objectName(), QStringLiteral("RGB_LED_Balken1"));
     QCOMPARE(bar.Size(), 65536);
     QCOMPARE(bar.View(), 0);
@@ -153,9 +153,9 @@ void TestPreviewArea::barSpansThePlotArea()
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     verifyBarOverPlot(area);
-    QCOMPARE(area.TrackBar1->width(), area.width());
-    QCOMPARE(area.Panel1->width(), area.width());
-    QCOMPARE(area.Panel1->y(), area.TrackBar1->geometry().bottom() + 1);
+    QCOMPARE(findControl<QSlider>(area, "TrackBar1")->width(), area.width());
+    QCOMPARE(findControl<QFrame>(area, "Panel1")->width(), area.width());
+    QCOMPARE(findControl<QFrame>(area, "Panel1")->y(), findControl<QSlider>(area, "TrackBar1")->geometry().bottom() + 1);
 
     // Resized while shown: the bar follows the plot area.
     area.resize(size + QSize(57, 31));
@@ -166,7 +166,7 @@ void TestPreviewArea::barSpansThePlotArea()
 void TestPreviewArea::trackBarAsBuilt()
 {
     PreviewArea area;
-    const QSlider& t = *area.TrackBar1;
+    const QSlider& t = *findControl<QSlider>(area, "TrackBar1");
     QCOMPARE(t.objectName(), QStringLiteral("TrackBar1"));
     QCOMPARE(t.orientation(), Qt::Horizontal);
     QCOMPARE(t.minimum(), 0);
@@ -192,7 +192,7 @@ void TestPreviewArea::trackBarThumbLength()
     QVERIFY(QApplication::style()->name().compare(style, Qt::CaseInsensitive) == 0);
     PreviewArea area;
     area.resize(743, 434);
-    const QSlider& t = *area.TrackBar1;
+    const QSlider& t = *findControl<QSlider>(area, "TrackBar1");
     QStyleOptionSlider option;
     option.initFrom(&t);
     option.orientation = t.orientation();
