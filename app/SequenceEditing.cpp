@@ -6,8 +6,8 @@
 #include "sequence/SequenceEditor.h"
 #include "sequence/SequenceGridModel.h"
 #include "sequence/SequenceHistory.h"
+#include "sequence/SequencePanel.h"
 
-#include <QAbstractButton>
 #include <QMenu>
 
 SequenceEditing::SequenceEditing(const Controls& controls, const Services& services, QObject* parent)
@@ -47,7 +47,7 @@ void SequenceEditing::watchEdits()
         m_history->record(QStringLiteral("Modulvariante %1").arg(QString::fromUtf8(captions[int(v)])));
     });
     // The check button corrects what the time dialog left unchecked.
-    connect(m_controls.checkButton, &QAbstractButton::clicked, this,
+    connect(m_controls.panel, &SequencePanel::checkClicked, this,
             [this] { m_history->record(QStringLiteral("Prüfen / Übernehmen")); });
 
     // The modified mark follows every change; typing marks it at once.

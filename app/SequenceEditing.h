@@ -8,12 +8,12 @@
 #include <functional>
 
 class Prompts;
-class QAbstractButton;
 class QMenu;
 class SequenceEditMenu;
 class SequenceEditor;
 class SequenceFileCommands;
 class SequenceHistory;
+class SequencePanel;
 class UnsavedChanges;
 
 // Editing the sequence without fear: the history of every change (undo, redo), the menu
@@ -26,7 +26,7 @@ public:
         QMenu* menu;                            // "&Bearbeiten"
         SequenceEditor* editor;                 // grid, time display mode, rotation buttons
         SequenceDocument* document;             // the sequence the history covers
-        QAbstractButton* checkButton;           // BB_SequenzPruefen
+        SequencePanel* panel;                   // its check button ("Prüfen / Übernehmen")
         SequenceFileCommands* files;
     };
     struct Services {

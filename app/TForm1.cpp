@@ -249,8 +249,7 @@ void TForm1::wireFiles()
 // modified mark while the sequence differs from the last load or save.
 void TForm1::wireEditing()
 {
-    SequenceEditing::Controls controls{Bearbeiten1, editor, &m_state.document, sequence->BB_SequenzPruefen,
-                                       m_sequenceFile};
+    SequenceEditing::Controls controls{Bearbeiten1, editor, &m_state.document, sequence, m_sequenceFile};
     SequenceEditing::Services services{m_services.prompts, [this] { BB_SequenzPruefenClick(); },
                                        [this](int count, int tsEnd) { m_waveform->RebuildPreview(count, tsEnd); }};
     m_editing = new SequenceEditing(controls, services, this);
