@@ -338,7 +338,7 @@ void TForm1::FormCreate()
     sequence->setRepeatDelay(m_state.transmitter.repeatDelayMs());
     sequence->setRepeatCount(m_state.transmitter.repeatCount());
 
-    procedures[protocol::ProcedurePin]->valueList->setCurrentIndex(0);
+    procedures[protocol::ProcedurePin]->selectFirstEntry();
     m_state.document.setSlotIndex(0);
     m_state.document.setFollowIndex(0);
 

@@ -127,3 +127,9 @@ void ConfigProcedurePanel::setPinExtras(const QStringList& extras)
     if (valueList)
         reshapeListTail(valueList, 2, extras);
 }
+
+void ConfigProcedurePanel::selectFirstEntry()
+{
+    if (valueList)
+        valueList->setCurrentIndex(0);
+}

@@ -40,6 +40,19 @@ public:
 
     const ConfigPanelDef& def() const { return m_def; }
 
+    // The buttons of steps 2 and 3, disabled while the procedure is idle.
+    QList<TFlatButton*> modeButtons() const;
+
+    // The pin function list (CB_MF_Pin) holds its two shared entries and these behind them;
+    // nothing for the panels with a spin edit.
+    void setPinExtras(const QStringList& extras);
+    // The pin function list selects its first entry ("nix"); nothing for a spin edit.
+    void selectFirstEntry();
+
+private:
+    // The procedure's behaviour drives the panel's buttons and reads its value.
+    friend class ConfigProcedure;
+
     TFlatButton* step1Button;
     TCSpinEdit* valueSpin = nullptr;   // null for the list
     QComboBox* valueList = nullptr;    // CB_MF_Pin
@@ -49,13 +62,5 @@ public:
     TFlatButton* storeButton;
     TFlatButton* cancelButton;
 
-    // The buttons of steps 2 and 3, disabled while the procedure is idle.
-    QList<TFlatButton*> modeButtons() const;
-
-    // The pin function list (CB_MF_Pin) holds its two shared entries and these behind them;
-    // nothing for the panels with a spin edit.
-    void setPinExtras(const QStringList& extras);
-
-private:
     const ConfigPanelDef& m_def;
 };

@@ -10,10 +10,11 @@ packages=(
   fonts-liberation2 qt6-translations-l10n xvfb xauth imagemagick x11-utils xdotool libxcb1-dev
   qemu-system-x86 busybox-static cpio
   dpkg-dev devscripts file lintian appstream desktop-file-utils
+  libmosquitto-dev mosquitto mosquitto-clients openssl
 )
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(build-essential dpkg-dev cmake pkg-config qt6-base-dev libhidapi-dev libudev-dev libfontconfig-dev fonts-liberation2
-    qt6-translations-l10n)
+    qt6-translations-l10n libmosquitto-dev)
 fi
 
 missing=()

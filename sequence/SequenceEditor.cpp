@@ -115,9 +115,12 @@ SequenceEditor::SequenceEditor(SequenceDocument& document, QWidget* parent)
     Count_CSpinEdit->setMaximum(m_document.maxSteps());
     Count_CSpinEdit->setValue(m_document.count());
     TSEnd_CSpinEdit->setValue(m_document.tsEnd());
-    // Count's field holds at most MaxSteps.
-    connect(&m_document, &SequenceDocument::variantChanged, this,
-            [this] { Count_CSpinEdit->setMaximum(m_document.maxSteps()); });
+    // Count's field holds at most MaxSteps, and shows the Count the document reads under it
+    // (the document, not the field's text, keeps what a larger MaxSteps reads again).
+    connect(&m_document, &SequenceDocument::variantChanged, this, [this] {
+        Count_CSpinEdit->setMaximum(m_document.maxSteps());
+        Count_CSpinEdit->setValue(m_document.count());
+    });
     connect(&m_document, &SequenceDocument::speedChanged, this, &SequenceEditor::Speed_CSpinEditChange);
     connect(&m_document, &SequenceDocument::repeatChanged, this, &SequenceEditor::Speed_CSpinEditChange);
     for (TFlatButton* b : {BT_Red_Down, BT_Green_Down, BT_Blue_Down})

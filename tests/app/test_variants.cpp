@@ -246,7 +246,7 @@ void TestVariants::fewerStepsLimitGridAndCount()
 {
     Rig r;
     r.showWindow();
-    r.count()->setValue(37);
+    r.state->document.setCount(37);   // Count is what the check or a load sets
     QCOMPARE(r.count()->value(), 37);
 
     r.click(ModuleVariant::ATtiny45);
@@ -268,9 +268,9 @@ void TestVariants::fewerStepsLimitGridAndCount()
 
     // A value set under the smaller maximum is held clamped.
     r.click(ModuleVariant::ATtiny45);
-    r.count()->setValue(34);
+    r.state->document.setCount(34);
     QCOMPARE(r.count()->value(), 33);
-    r.count()->setValue(12);
+    r.state->document.setCount(12);
     QCOMPARE(r.count()->value(), 12);
     r.click(ModuleVariant::ATtiny85);
     QCOMPARE(r.count()->value(), 12);

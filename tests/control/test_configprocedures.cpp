@@ -46,19 +46,20 @@ bool inMode(const ConfigProcedurePanel& panel)
         modeEnabled = modeEnabled && b->isEnabled();
         modeDisabled = modeDisabled && !b->isEnabled();
     }
-    if (!panel.step1Button->isEnabled() && modeEnabled)
+    const TFlatButton* step1 = findControl<TFlatButton>(panel, panel.def().step1.name);
+    if (!step1->isEnabled() && modeEnabled)
         return true;
-    if (panel.step1Button->isEnabled() && modeDisabled)
+    if (step1->isEnabled() && modeDisabled)
         return false;
     qFatal("%s: mixed button enabling", qPrintable(panel.objectName()));
 }
 
 void setValue(ConfigProcedurePanel& panel, int value)
 {
-    if (panel.valueSpin)
-        panel.valueSpin->setValue(value);
+    if (panel.def().isList)
+        findControl<QComboBox>(panel, panel.def().valueName)->setCurrentIndex(value);
     else
-        panel.valueList->setCurrentIndex(value);
+        findControl<TCSpinEdit>(panel, panel.def().valueName)->setValue(value);
 }
 
 } // namespace
@@ -159,7 +160,7 @@ void TestConfigProcedures::buttons()
     ConfigProcedurePanel* panel = panelOf(b);
     QVERIFY(panel);
     if (step != 1)
-        panel->step1Button->click();
+        findControl<TFlatButton>(*panel, panel->def().step1.name)->click();
     if (value >= 0)
         setValue(*panel, value);
     auto* simulation = rig.find<QCheckBox>("CB_Simulation");

@@ -36,13 +36,19 @@ expected=(
   ./usr/bin/tintaro-send
   ./usr/share/man/man1/tintaro-send.1.gz
   ./usr/share/bash-completion/completions/tintaro-send
+  ./usr/bin/tintaro-bridge
+  ./usr/share/man/man1/tintaro-bridge.1.gz
+  ./usr/lib/systemd/system/tintaro-bridge.service
+  ./usr/lib/udev/rules.d/71-tintaro-bridge.rules
+  ./usr/lib/sysusers.d/tintaro.conf
+  ./etc/tintaro/bridge.conf
 )
 for path in "${expected[@]}"; do
   grep -qxF "$path" <<<"$listing" || { echo "FAIL: $path is not in the package"; fail=1; }
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in fonts-liberation2 qt6-translations-l10n libqt6widgets6 libhidapi-hidraw0 libudev1; do
+for dep in fonts-liberation2 qt6-translations-l10n libqt6widgets6 libhidapi-hidraw0 libudev1 libmosquitto1; do
   grep -q "\b$dep\b" <<<"$depends" || { echo "FAIL: Depends lacks $dep: $depends"; fail=1; }
 done
 check test "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland"

@@ -1,0 +1,343 @@
+#include "bridge/BridgeConfig.h"
+
+#include "transmitter/Transmitter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bridge {
+
+namespace {
+
+const QStringList MqttKeys = {
+    QStringLiteral("broker"),      QStringLiteral("username"), QStringLiteral("password_file"),
+    QStringLiteral("tls_ca"),      QStringLiteral("tls_cert"), QStringLiteral("tls_key"),
+    QStringLiteral("node"),        QStringLiteral("topic_prefix"), QStringLiteral("discovery_prefix")};
+const QStringList SenderKeys = {QStringLiteral("repeat"), QStringLiteral("delay_ms")};
+const QStringList ModuleKeys = {QStringLiteral("name"), QStringLiteral("variant")};
+
+bool nodeChar(QChar c)
+{
+    return (c.isLetterOrNumber() && c.unicode() < 128) || c == u'_' || c == u'-';
+}
+
+bool validNode(const QString& node)
+{
+    return !node.isEmpty() && std::all_of(node.begin(), node.end(), nodeChar);
+}
+
+// A topic level path of our own: no wildcards, no empty levels, no leading or trailing "/".
+bool validPrefix(const QString& prefix)
+{
+    if (prefix.isEmpty() || prefix.contains(u'+') || prefix.contains(u'#') || prefix.contains(QChar(0)))
+        return false;
+    return !prefix.split(u'/').contains(QString());
+}
+
+Result<int, QString> boundedInt(const QString& text, int min, int max)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < min || v > max)
+        return Failure{QStringLiteral("„%1“ liegt nicht in %2..%3").arg(text).arg(min).arg(max)};
+    return v;
+}
+
+Result<ModuleVariant, QString> variantFromText(const QString& text)
+{
+    for (ModuleVariant v : {ModuleVariant::ATtiny85, ModuleVariant::ATtiny45, ModuleVariant::ATtiny45MS})
+        if (text == variantName(v))
+            return v;
+    return Failure{QStringLiteral("unbekannte Variante „%1“ (ATtiny85, ATtiny45 oder ATtiny45 (MS))").arg(text)};
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A file the bridge must read at start: exists, is a regular file and opens.
+Result<void, QString> readableFile(const QString& key, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return Failure{QStringLiteral("%1 %2: %3").arg(key, path, errnoText(errno))};
+    if (!S_ISREG(st.st_mode))
+        return Failure{QStringLiteral("%1 %2: keine reguläre Datei").arg(key, path)};
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure{QStringLiteral("%1 %2: %3").arg(key, path, errnoText(errno))};
+    ::close(fd);
+    return {};
+}
+
+} // namespace
+
+QString variantName(ModuleVariant variant)
+{
+    switch (variant) {
+    case ModuleVariant::ATtiny85:
+        return QStringLiteral("ATtiny85");
+    case ModuleVariant::ATtiny45:
+        return QStringLiteral("ATtiny45");
+    case ModuleVariant::ATtiny45MS:
+        break;
+    }
+    return QStringLiteral("ATtiny45 (MS)");
+}
+
+int targetFromText(const QString& text)
+{
+    if (text == QLatin1String("alle"))
+        return AllModules;
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'6')
+        return text[0].unicode() - u'0';
+    return -1;
+}
+
+QString targetText(int target)
+{
+    return target == AllModules ? QStringLiteral("alle") : QString::number(target);
+}
+
+QString nodeFromHostName(const QString& hostName)
+{
+    QString node = hostName;
+    for (QChar& c : node)
+        if (!nodeChar(c))
+            c = u'_';
+    return node.isEmpty() ? QStringLiteral("tintaro") : node;
+}
+
+Result<void, QString> parseBroker(const QString& text, QString& host, int& port)
+{
+    QString h = text.trimmed();
+    QString portText;
+    if (h.startsWith(u'[')) {
+        const qsizetype close = h.indexOf(u']');
+        if (close < 0)
+            return Failure{QStringLiteral("broker „%1“: „]“ fehlt").arg(text)};
+        const QString rest = h.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(u':'))
+            return Failure{QStringLiteral("broker „%1“: nach „]“ nur „:PORT“").arg(text)};
+        portText = rest.mid(1);
+        if (rest.isEmpty())
+            portText.clear();
+        h = h.mid(1, close - 1);
+        if (rest == QLatin1String(":"))
+            return Failure{QStringLiteral("broker „%1“: der Port fehlt").arg(text)};
+    } else if (const qsizetype colon = h.lastIndexOf(u':'); colon >= 0) {
+        if (h.indexOf(u':') != colon)
+            return Failure{QStringLiteral("broker „%1“: IPv6-Adressen in eckigen Klammern angeben").arg(text)};
+        portText = h.mid(colon + 1);
+        h = h.left(colon);
+        if (portText.isEmpty())
+            return Failure{QStringLiteral("broker „%1“: der Port fehlt").arg(text)};
+    }
+    if (h.isEmpty() || h.contains(u' '))
+        return Failure{QStringLiteral("broker „%1“: kein Rechnername").arg(text)};
+    int p = 0;
+    if (!portText.isEmpty()) {
+        const auto v = boundedInt(portText, 1, 65535);
+        if (!v)
+            return Failure{QStringLiteral("broker „%1“: Port %2").arg(text, v.error())};
+        p = *v;
+    }
+    host = h;
+    port = p;
+    return {};
+}
+
+Result<BridgeConfig, QString> parseConfig(const QByteArray& text, const QString& source)
+{
+    BridgeConfig c;
+    QString section;
+    int target = -1;
+    QSet<QString> seen;            // "section/key" already given
+    bool anyModuleSection = false;
+    std::array<bool, TargetCount> moduleSections{};
+    const QStringList lines = QString::fromUtf8(text).split(u'\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const auto fail = [&](const QString& why) -> Result<BridgeConfig, QString> {
+            return Failure{QStringLiteral("%1, Zeile %2: %3").arg(source).arg(n + 1).arg(why)};
+        };
+        const QString line = lines[n].trimmed();
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[')) {
+            if (!line.endsWith(u']'))
+                return fail(QStringLiteral("„]“ fehlt"));
+            section = line.mid(1, line.size() - 2).trimmed();
+            target = -1;
+            if (section.startsWith(QLatin1String("modul "))) {
+                target = targetFromText(section.mid(6).trimmed());
+                if (target < 0)
+                    return fail(QStringLiteral("unbekanntes Modul in [%1] (0 bis 6 oder alle)").arg(section));
+                section = QStringLiteral("modul ") + targetText(target);
+                moduleSections[std::size_t(target)] = true;
+                if (target != AllModules)
+                    anyModuleSection = true;
+            } else if (section != QLatin1String("mqtt") && section != QLatin1String("sender")) {
+                return fail(QStringLiteral("unbekannter Abschnitt [%1]").arg(section));
+            }
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            return fail(QStringLiteral("„Schlüssel = Wert“ erwartet"));
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (section.isEmpty())
+            return fail(QStringLiteral("„%1“ steht vor dem ersten Abschnitt").arg(key));
+        const QStringList& known = target >= 0 ? ModuleKeys
+                                   : section == QLatin1String("mqtt") ? MqttKeys
+                                                                     : SenderKeys;
+        if (!known.contains(key))
+            return fail(QStringLiteral("unbekannter Schlüssel „%1“ in [%2]").arg(key, section));
+        const QString id = section + u'/' + key;
+        if (seen.contains(id))
+            return fail(QStringLiteral("„%1“ steht in [%2] zweimal").arg(key, section));
+        seen.insert(id);
+
+        if (target >= 0) {
+            ModuleConfig& m = c.modules[std::size_t(target)];
+            if (key == QLatin1String("name")) {
+                if (value.isEmpty())
+                    return fail(QStringLiteral("name ist leer"));
+                m.name = value;
+            } else {
+                if (target == AllModules)
+                    return fail(QStringLiteral("variant gilt nur für einzelne Module"));
+                const auto v = variantFromText(value);
+                if (!v)
+                    return fail(v.error());
+                m.variant = *v;
+            }
+        } else if (section == QLatin1String("sender")) {
+            const auto v = key == QLatin1String("repeat")
+                               ? boundedInt(value, Transmitter::RepeatCountMin, Transmitter::RepeatCountMax)
+                               : boundedInt(value, 0, Transmitter::RepeatDelayMaxMs);
+            if (!v)
+                return fail(key + QStringLiteral(": ") + v.error());
+            (key == QLatin1String("repeat") ? c.repeat : c.delayMs) = *v;
+        } else if (key == QLatin1String("broker")) {
+            if (const auto b = parseBroker(value, c.host, c.port); !b)
+                return fail(b.error());
+        } else {
+            if (value.isEmpty())
+                return fail(QStringLiteral("%1 ist leer").arg(key));
+            if (key == QLatin1String("username"))
+                c.username = value;
+            else if (key == QLatin1String("password_file"))
+                c.passwordFile = value;
+            else if (key == QLatin1String("tls_ca"))
+                c.tlsCa = value;
+            else if (key == QLatin1String("tls_cert"))
+                c.tlsCert = value;
+            else if (key == QLatin1String("tls_key"))
+                c.tlsKey = value;
+            else if (key == QLatin1String("node"))
+                c.node = value;
+            else if (key == QLatin1String("topic_prefix"))
+                c.topicPrefix = value;
+            else
+                c.discoveryPrefix = value;
+        }
+    }
+    // With modules listed, only those are lights; without, all seven.
+    for (int m = 0; m < ModuleCount; ++m)
+        c.modules[std::size_t(m)].announced = !anyModuleSection || moduleSections[std::size_t(m)];
+    return c;
+}
+
+Result<BridgeConfig, QString> loadConfig(const QString& path, bool required)
+{
+    QFile file(path);
+    if (!file.exists() && !required)
+        return BridgeConfig{};
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{QStringLiteral("%1: %2").arg(path, file.errorString())};
+    // A configuration is a few hundred bytes; anything huge is not one.
+    const QByteArray text = file.read(1024 * 1024);
+    return parseConfig(text, path);
+}
+
+Result<QByteArray, QString> readPasswordFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure{QStringLiteral("password_file %1: %2").arg(path, errnoText(errno))};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Failure{QStringLiteral("password_file %1: keine reguläre Datei").arg(path)};
+    }
+    if (st.st_mode & (S_IROTH | S_IWOTH)) {
+        ::close(fd);
+        return Failure{QStringLiteral("password_file %1 ist für andere Benutzer zugänglich (Modus %2); "
+                                      "„chmod o-rwx %1“ verhindert das")
+                           .arg(path)
+                           .arg(QString::number(st.st_mode & 07777, 8))};
+    }
+    QByteArray content;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && content.size() < 65536)
+        content.append(buffer, got);
+    ::close(fd);
+    const qsizetype end = content.indexOf('\n');
+    QByteArray password = end >= 0 ? content.left(end) : content;
+    if (password.endsWith('\r'))
+        password.chop(1);
+    if (password.isEmpty())
+        return Failure{QStringLiteral("password_file %1: die erste Zeile ist leer").arg(path)};
+    return password;
+}
+
+Result<BridgeConfig, QString> finishConfig(BridgeConfig c, const ConfigOverrides& overrides, const QString& hostName)
+{
+    if (!overrides.broker.isEmpty())
+        if (const auto b = parseBroker(overrides.broker, c.host, c.port); !b)
+            return Failure{QStringLiteral("--broker: ") + b.error()};
+    if (!overrides.node.isEmpty())
+        c.node = overrides.node;
+    if (c.node.isEmpty())
+        c.node = nodeFromHostName(hostName);
+    if (!validNode(c.node))
+        return Failure{QStringLiteral("node „%1“: nur A-Z, a-z, 0-9, „_“ und „-“").arg(c.node)};
+    if (!validPrefix(c.topicPrefix))
+        return Failure{QStringLiteral("topic_prefix „%1“: keine „+“, „#“ und keine leeren Ebenen").arg(c.topicPrefix)};
+    if (!validPrefix(c.discoveryPrefix))
+        return Failure{
+            QStringLiteral("discovery_prefix „%1“: keine „+“, „#“ und keine leeren Ebenen").arg(c.discoveryPrefix)};
+    if (!c.passwordFile.isEmpty()) {
+        if (c.username.isEmpty())
+            return Failure{QStringLiteral("password_file ohne username")};
+        if (const auto p = readPasswordFile(c.passwordFile); !p)
+            return Failure{p.error()};
+    }
+    if (c.tlsCert.isEmpty() != c.tlsKey.isEmpty())
+        return Failure{QStringLiteral("tls_cert und tls_key nur zusammen")};
+    if (!c.tlsCert.isEmpty() && c.tlsCa.isEmpty())
+        return Failure{QStringLiteral("tls_cert braucht tls_ca")};
+    for (const auto& [key, path] : {std::pair{QStringLiteral("tls_ca"), c.tlsCa},
+                                    std::pair{QStringLiteral("tls_cert"), c.tlsCert},
+                                    std::pair{QStringLiteral("tls_key"), c.tlsKey}})
+        if (!path.isEmpty())
+            if (const auto r = readableFile(key, path); !r)
+                return Failure{r.error()};
+    return c;
+}
+
+} // namespace bridge

@@ -1,0 +1,98 @@
+// The bridge's MQTT messages: topics, discovery and state payloads, and the commands it takes.
+#pragma once
+
+#include "bridge/BridgeConfig.h"
+#include "core/Result.h"
+#include "sequence/LoadedSequence.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace bridge {
+
+// Every topic the bridge publishes or listens to.
+class Topics {
+public:
+    Topics(const QString& prefix, const QString& node, const QString& discoveryPrefix);
+    QString status() const { return m_base + QStringLiteral("status"); }
+    QString sender() const { return m_base + QStringLiteral("sender"); }
+    QString error() const { return m_base + QStringLiteral("error"); }
+    QString set(int target) const { return module(target) + QStringLiteral("/set"); }
+    QString state(int target) const { return module(target) + QStringLiteral("/state"); }
+    QString upload(int target) const { return module(target) + QStringLiteral("/upload"); }
+    QString uploadResult(int target) const { return module(target) + QStringLiteral("/upload/result"); }
+    QString setFilter() const { return m_base + QStringLiteral("modul/+/set"); }
+    QString uploadFilter() const { return m_base + QStringLiteral("modul/+/upload"); }
+    QString stateFilter() const { return m_base + QStringLiteral("modul/+/state"); }
+    QString config(int target) const;
+    QString birth() const { return m_discovery + QStringLiteral("/status"); }
+    // What a topic under P/N/modul/ names: the target text (maybe unknown) and the command.
+    struct Command {
+        QString target;
+        QString kind;  // "set", "upload" or "state"
+    };
+    std::optional<Command> command(const QString& topic) const;
+
+private:
+    QString module(int target) const { return m_base + QStringLiteral("modul/") + targetText(target); }
+    QString m_base;  // "P/N/"
+    QString m_node;
+    QString m_discovery;
+};
+
+// A light as Home Assistant sees it. The module keeps colour and brightness while off.
+struct LightState {
+    bool on = false;
+    std::array<int, 3> color{255, 255, 255};
+    int brightness = 255;
+    int effect = 0;  // mode number: 0 "Feste Farbe", 1.. "Sequenz 1"..
+    bool operator==(const LightState&) const = default;
+};
+
+// The three channel values sent for a state: colour × brightness / 255, truncated; 0 when off.
+std::array<int, 3> channelLevels(const LightState& state);
+
+// "Feste Farbe", "Sequenz 1" … "Sequenz <slots>": the modes, as the window's "Modus:" lists them.
+QStringList effectList(int slotCount);
+// The sequence slots of a target: its variant's, for "alle" the fewest of the announced modules.
+int slotCount(const BridgeConfig& config, int target);
+QString lightName(const BridgeConfig& config, int target);
+
+QByteArray discoveryPayload(const BridgeConfig& config, const Topics& topics, int target, const QString& version);
+QByteArray statePayload(const LightState& state, const QStringList& effects);
+// A state as statePayload writes it (a retained one from an earlier run); nothing when it is not one.
+std::optional<LightState> parseStatePayload(const QByteArray& payload, const QStringList& effects);
+// {"topic": …, "error": …} for P/N/error.
+QByteArray errorPayload(const QString& topic, const QString& error);
+
+// The JSON-schema light command. Fields that are absent stay unset.
+struct LightCommand {
+    std::optional<bool> on;
+    std::optional<std::array<int, 3>> color;
+    std::optional<int> brightness;
+    std::optional<int> effect;  // mode number
+};
+Result<LightCommand, QString> parseLightCommand(const QByteArray& payload, const QStringList& effects);
+// The state after the command. A colour or brightness without "state" switches the light on.
+LightState applyCommand(LightState state, const LightCommand& command);
+// Whether the command sends channel frames: all but one that only names an effect.
+bool sendsChannels(const LightCommand& command);
+// Two commands for one light as one, with the same end state; only for commands without effect.
+LightCommand mergeCommands(const LightCommand& earlier, const LightCommand& later);
+
+enum class Commit { None, Store, Play, Abandon };
+struct UploadRequest {
+    int slotIndex = 0;   // 0 "Sequenz 1" ..
+    int followIndex = 0; // 0 keine, 1 Feste Farbe, S + 1 "Sequenz S"
+    Commit then = Commit::None;
+    LoadedSequence sequence;
+    QStringList notes;   // what the check corrected
+};
+// The upload command for `target`; the sequence must suit the target's variant.
+Result<UploadRequest, QString> parseUploadRequest(const QByteArray& payload, const BridgeConfig& config, int target);
+
+} // namespace bridge

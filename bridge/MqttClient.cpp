@@ -1,0 +1,308 @@
+#include "bridge/MqttClient.h"
+
+#include "bridge/BridgeLog.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <mosquitto.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace bridge {
+
+namespace {
+
+// libmosquitto's global set-up, once per process.
+struct LibraryInit {
+    LibraryInit() { mosquitto_lib_init(); }
+    ~LibraryInit() { mosquitto_lib_cleanup(); }
+};
+
+void ensureLibrary()
+{
+    static LibraryInit init;
+}
+
+QString mosqError(int rc)
+{
+    return QString::fromUtf8(mosquitto_strerror(rc));
+}
+
+QByteArray path(const QString& p)
+{
+    return QFile::encodeName(p);
+}
+
+} // namespace
+
+MqttClient::MqttClient(QObject* parent) : QObject(parent)
+{
+    ensureLibrary();
+    m_misc = new QTimer(this);
+    m_misc->setInterval(1000);
+    connect(m_misc, &QTimer::timeout, this, &MqttClient::housekeeping);
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, &MqttClient::reconnect);
+}
+
+MqttClient::~MqttClient()
+{
+    delete m_readNotifier;
+    delete m_writeNotifier;
+    if (m_mosq)
+        mosquitto_destroy(m_mosq);
+}
+
+Result<void, QString> MqttClient::configure(const MqttSettings& settings)
+{
+    m_settings = settings;
+    if (m_mosq)
+        mosquitto_destroy(m_mosq);
+    const QByteArray id = settings.clientId.toUtf8();
+    m_mosq = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), true, this);
+    if (!m_mosq)
+        return Failure{QStringLiteral("MQTT-Client kann nicht angelegt werden")};
+    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // Small packets (a PUBACK, then a state) must not wait for the broker's delayed ACK.
+    mosquitto_int_option(m_mosq, MOSQ_OPT_TCP_NODELAY, 1);
+    mosquitto_connect_callback_set(m_mosq, &MqttClient::onConnect);
+    mosquitto_disconnect_callback_set(m_mosq, &MqttClient::onDisconnect);
+    mosquitto_message_callback_set(m_mosq, &MqttClient::onMessage);
+    mosquitto_log_callback_set(m_mosq, &MqttClient::onLog);
+    mosquitto_subscribe_callback_set(m_mosq, &MqttClient::onSubscribe);
+
+    if (!settings.username.isEmpty()) {
+        const QByteArray user = settings.username.toUtf8();
+        const int rc = mosquitto_username_pw_set(m_mosq, user.constData(),
+                                                 settings.password.isEmpty() ? nullptr : settings.password.constData());
+        if (rc != MOSQ_ERR_SUCCESS)
+            return Failure{QStringLiteral("username: ") + mosqError(rc)};
+    }
+    if (!settings.willTopic.isEmpty()) {
+        const QByteArray topic = settings.willTopic.toUtf8();
+        const int rc = mosquitto_will_set(m_mosq, topic.constData(), int(settings.willPayload.size()),
+                                          settings.willPayload.constData(), 1, true);
+        if (rc != MOSQ_ERR_SUCCESS)
+            return Failure{QStringLiteral("Last Will: ") + mosqError(rc)};
+    }
+    if (!settings.tlsCa.isEmpty()) {
+        const QByteArray ca = path(settings.tlsCa);
+        const QByteArray cert = path(settings.tlsCert);
+        const QByteArray key = path(settings.tlsKey);
+        const int rc = mosquitto_tls_set(m_mosq, ca.constData(), nullptr, cert.isEmpty() ? nullptr : cert.constData(),
+                                         key.isEmpty() ? nullptr : key.constData(), nullptr);
+        if (rc != MOSQ_ERR_SUCCESS)
+            return Failure{QStringLiteral("TLS: ") + mosqError(rc)};
+    }
+    return {};
+}
+
+void MqttClient::start()
+{
+    if (!m_mosq || m_started)
+        return;
+    m_started = true;
+    m_stopping = false;
+    m_retryDelayMs = m_settings.reconnectFirstMs;
+    m_misc->start();
+    const QByteArray host = m_settings.host.toUtf8();
+    const int rc = mosquitto_connect_async(m_mosq, host.constData(), m_settings.port, m_settings.keepaliveSeconds);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        qCWarning(bridgeLog).noquote() << "Verbindung zu" << m_settings.host << "fehlgeschlagen:" << mosqError(rc);
+        scheduleReconnect();
+    }
+    syncSocket();
+}
+
+void MqttClient::stop(const QString& topic, const QByteArray& payload)
+{
+    if (!m_mosq)
+        return;
+    m_stopping = true;
+    m_retry->stop();
+    if (m_connected) {
+        if (!topic.isEmpty())
+            publish(topic, payload, true);
+        mosquitto_disconnect(m_mosq);
+        // Let the last messages and the DISCONNECT out before the socket goes.
+        for (int i = 0; i < 20 && mosquitto_socket(m_mosq) >= 0; ++i)
+            mosquitto_loop(m_mosq, 50, 1);
+    }
+    m_misc->stop();
+    m_connected = false;
+    m_started = false;
+    syncSocket();
+}
+
+void MqttClient::publish(const QString& topic, const QByteArray& payload, bool retain, int qos)
+{
+    if (!m_mosq)
+        return;
+    const QByteArray t = topic.toUtf8();
+    const int rc = mosquitto_publish(m_mosq, nullptr, t.constData(), int(payload.size()), payload.constData(), qos, retain);
+    if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_NO_CONN)
+        qCWarning(bridgeLog).noquote() << "Senden auf" << topic << "fehlgeschlagen:" << mosqError(rc);
+    syncSocket();
+}
+
+int MqttClient::subscribe(const QString& pattern, int qos)
+{
+    if (!m_mosq)
+        return -1;
+    const QByteArray p = pattern.toUtf8();
+    int mid = -1;
+    if (mosquitto_subscribe(m_mosq, &mid, p.constData(), qos) != MOSQ_ERR_SUCCESS)
+        mid = -1;
+    syncSocket();
+    return mid;
+}
+
+void MqttClient::unsubscribe(const QString& pattern)
+{
+    if (!m_mosq)
+        return;
+    const QByteArray p = pattern.toUtf8();
+    mosquitto_unsubscribe(m_mosq, nullptr, p.constData());
+    syncSocket();
+}
+
+void MqttClient::serve(int ms)
+{
+    if (!m_mosq)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    do {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const int wait = int(std::max<long long>(left, 0));
+        if (mosquitto_socket(m_mosq) >= 0) {
+            // The library's own loop step: waits on the socket up to `wait`, then reads, writes
+            // and keeps the connection alive.
+            mosquitto_loop(m_mosq, wait, 1);
+        } else if (wait > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, 50)));
+        }
+    } while (Clock::now() < deadline);
+    syncSocket();
+}
+
+void MqttClient::readReady()
+{
+    mosquitto_loop(m_mosq, 0, 1);
+    syncSocket();
+}
+
+void MqttClient::writeReady()
+{
+    mosquitto_loop(m_mosq, 0, 1);
+    syncSocket();
+}
+
+void MqttClient::housekeeping()
+{
+    if (mosquitto_socket(m_mosq) >= 0)
+        mosquitto_loop_misc(m_mosq);
+    syncSocket();
+}
+
+void MqttClient::syncSocket()
+{
+    const int fd = m_mosq ? mosquitto_socket(m_mosq) : -1;
+    if (fd != m_fd) {
+        // The library closed or replaced its socket: the old notifiers must not see the number
+        // again. They may be in their own signal right now, hence deleteLater.
+        for (QSocketNotifier* n : {m_readNotifier, m_writeNotifier})
+            if (n) {
+                n->setEnabled(false);
+                n->deleteLater();
+            }
+        m_readNotifier = m_writeNotifier = nullptr;
+        m_fd = fd;
+        if (fd >= 0) {
+            m_readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+            connect(m_readNotifier, &QSocketNotifier::activated, this, &MqttClient::readReady);
+            m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+            connect(m_writeNotifier, &QSocketNotifier::activated, this, &MqttClient::writeReady);
+        }
+    }
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(mosquitto_want_write(m_mosq));
+}
+
+void MqttClient::scheduleReconnect()
+{
+    if (m_stopping || !m_started)
+        return;
+    qCInfo(bridgeLog).noquote() << "neuer Verbindungsversuch in" << m_retryDelayMs << "ms";
+    m_retry->start(m_retryDelayMs);
+    m_retryDelayMs = std::min(m_retryDelayMs * 2, m_settings.reconnectMaxMs);
+}
+
+void MqttClient::reconnect()
+{
+    if (m_stopping)
+        return;
+    const int rc = mosquitto_reconnect_async(m_mosq);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        qCInfo(bridgeLog).noquote() << "Broker" << m_settings.host << "nicht erreichbar:" << mosqError(rc);
+        scheduleReconnect();
+    }
+    syncSocket();
+}
+
+void MqttClient::onConnect(mosquitto*, void* self, int rc)
+{
+    auto* c = static_cast<MqttClient*>(self);
+    if (rc != 0) {
+        // Refused by the broker (credentials, protocol); it closes the connection next.
+        qCWarning(bridgeLog).noquote() << "Broker lehnt die Verbindung ab:"
+                                       << QString::fromUtf8(mosquitto_connack_string(rc));
+        return;
+    }
+    c->m_connected = true;
+    c->m_retryDelayMs = c->m_settings.reconnectFirstMs;
+    qCInfo(bridgeLog).noquote() << "verbunden mit" << c->m_settings.host << c->m_settings.port;
+    emit c->connected();
+}
+
+void MqttClient::onDisconnect(mosquitto*, void* self, int rc)
+{
+    auto* c = static_cast<MqttClient*>(self);
+    const bool was = c->m_connected;
+    c->m_connected = false;
+    if (c->m_stopping)
+        return;
+    qCWarning(bridgeLog).noquote() << "Verbindung zum Broker getrennt:" << mosqError(rc);
+    if (was)
+        emit c->disconnected();
+    // Called from inside the library: the socket is handled after it returns.
+    QTimer::singleShot(0, c, &MqttClient::scheduleReconnect);
+}
+
+void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* message)
+{
+    auto* c = static_cast<MqttClient*>(self);
+    emit c->message(QString::fromUtf8(message->topic),
+                    QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
+}
+
+void MqttClient::onSubscribe(mosquitto*, void* self, int mid, int, const int*)
+{
+    emit static_cast<MqttClient*>(self)->subscribed(mid);
+}
+
+void MqttClient::onLog(mosquitto*, void*, int level, const char* text)
+{
+    // The library's own lines name packets and ids, never the password.
+    if (level & (MOSQ_LOG_ERR | MOSQ_LOG_WARNING))
+        qCWarning(bridgeLog).noquote() << "libmosquitto:" << text;
+    else
+        qCDebug(bridgeLog).noquote() << "libmosquitto:" << text;
+}
+
+} // namespace bridge

@@ -1,0 +1,127 @@
+// tintaro-bridge: the modules as lights of a home-automation system, over MQTT.
+#include "bridge/Bridge.h"
+#include "bridge/BridgeConfig.h"
+#include "bridge/BridgeLog.h"
+#include "core/Version.h"
+#include "transmitter/HidapiBackend.h"
+#include "transmitter/UdevWatcher.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitConfig = 2 };
+
+QString hostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return QString();
+    return QString::fromLocal8Bit(name);
+}
+
+int configError(const QString& message)
+{
+    QTextStream(stderr) << "tintaro-bridge: " << message << '\n';
+    return ExitConfig;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // SIGTERM (systemd) and SIGINT end the bridge through the event loop, so it says "offline"
+    // and disconnects cleanly. Blocked before any thread exists, read from a signalfd.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tintaro-bridge"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TINTARO_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Meldet die RGB-Module als Lampen bei einem MQTT-Broker an (Home-Assistant-Discovery)."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("Konfigurationsdatei (Vorgabe %1).").arg(bridge::DefaultConfigFile),
+                                          QStringLiteral("DATEI"));
+    const QCommandLineOption brokerOption(QStringLiteral("broker"), QStringLiteral("Broker, überschreibt [mqtt] broker."),
+                                          QStringLiteral("HOST[:PORT]"));
+    const QCommandLineOption nodeOption(QStringLiteral("node"), QStringLiteral("Knotenname, überschreibt [mqtt] node."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption deviceOption(QStringLiteral("device"), QStringLiteral("Nur der Sender an diesem hidraw-Pfad."),
+                                          QStringLiteral("PFAD"));
+    const QCommandLineOption checkOption(QStringLiteral("check"),
+                                         QStringLiteral("Prüft Datei und Optionen und endet (0 gut, 2 mit Grund)."));
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Jeden Befehl protokollieren."));
+    parser.addOptions({configOption, brokerOption, nodeOption, deviceOption, checkOption, verboseOption});
+    if (!parser.parse(QCoreApplication::arguments()))
+        return configError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(ExitOk);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+    if (!parser.positionalArguments().isEmpty())
+        return configError(QStringLiteral("unerwartetes Argument „%1“").arg(parser.positionalArguments().first()));
+    if (parser.isSet(verboseOption))
+        QLoggingCategory::setFilterRules(QStringLiteral("tintaro.bridge.debug=true"));
+
+    const bool explicitFile = parser.isSet(configOption);
+    const QString file = explicitFile ? parser.value(configOption) : bridge::DefaultConfigFile;
+    auto loaded = bridge::loadConfig(file, explicitFile);
+    if (!loaded)
+        return configError(loaded.error());
+    bridge::ConfigOverrides overrides;
+    overrides.broker = parser.value(brokerOption);
+    overrides.node = parser.value(nodeOption);
+    const auto config = bridge::finishConfig(*loaded, overrides, hostName());
+    if (!config)
+        return configError(config.error());
+    bridge::BridgeSetup setup;
+    setup.devicePath = parser.value(deviceOption);
+    setup.version = QStringLiteral(TINTARO_VERSION);
+    if (!config->passwordFile.isEmpty()) {
+        const auto password = bridge::readPasswordFile(config->passwordFile);
+        if (!password)
+            return configError(password.error());
+        setup.password = *password;
+    }
+    if (parser.isSet(checkOption)) {
+        QTextStream(stdout) << QStringLiteral("Konfiguration in Ordnung: Knoten %1, Broker %2:%3%4\n")
+                                   .arg(config->node, config->host)
+                                   .arg(config->effectivePort())
+                                   .arg(config->tls() ? QStringLiteral(" (TLS)") : QString());
+        return ExitOk;
+    }
+
+    HidapiBackend hid;
+    UdevWatcher watcher(QStringLiteral("udev"));
+    bridge::Bridge bridge(*config, setup, hid, &watcher);
+    if (const auto started = bridge.start(); !started)
+        return configError(started.error());
+
+    const int signalFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+    QSocketNotifier stopNotifier(signalFd, QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&] {
+        signalfd_siginfo info{};
+        [[maybe_unused]] const ssize_t got = ::read(signalFd, &info, sizeof info);
+        qCInfo(bridgeLog) << "beendet durch Signal" << info.ssi_signo;
+        bridge.stop();
+        QCoreApplication::quit();
+    });
+    const int code = app.exec();
+    ::close(signalFd);
+    return code == 0 ? ExitOk : ExitFailed;
+}
