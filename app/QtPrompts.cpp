@@ -1,8 +1,10 @@
 #include "app/QtPrompts.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 void QtPrompts::error(const QString& text)
 {
@@ -60,4 +62,35 @@ QString QtPrompts::saveFileName(const FileDialogRequest& request)
 int QtPrompts::editTime(ClockTime& time)
 {
     return m_timeEditor ? m_timeEditor(time) : 2;
+}
+
+int QtPrompts::question(const QString& text, const QStringList& answers)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text, QMessageBox::NoButton, m_parent);
+    QList<QAbstractButton*> buttons;
+    for (int i = 0; i < answers.size(); ++i) {
+        // The first answer is the default, the last one what Escape and the close box give.
+        const auto role = i == 0 ? QMessageBox::AcceptRole
+                          : i + 1 == answers.size() ? QMessageBox::RejectRole
+                                                    : QMessageBox::DestructiveRole;
+        QPushButton* b = box.addButton(answers[i], role);
+        if (i == 0)
+            box.setDefaultButton(b);
+        if (i + 1 == answers.size())
+            box.setEscapeButton(b);
+        buttons << b;
+    }
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
+bool QtPrompts::chooseColour(RgbLevels& colour)
+{
+    // Qt's own dialog, so its texts come from Qt's German translation on every desktop.
+    const QColor chosen = QColorDialog::getColor(QColor(colour.red, colour.green, colour.blue), m_parent, QString(),
+                                                 QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid())
+        return false;
+    colour = {chosen.red(), chosen.green(), chosen.blue()};
+    return true;
 }

@@ -25,6 +25,8 @@ public:
     QString openFileName(const FileDialogRequest& request) override;
     QString saveFileName(const FileDialogRequest& request) override;
     int editTime(ClockTime& time) override;
+    int question(const QString& text, const QStringList& answers) override;
+    bool chooseColour(RgbLevels& colour) override;
 
 private:
     QWidget* m_parent = nullptr;

@@ -4,6 +4,7 @@
 #include "sequence/FileName.h"
 #include "sequence/Prompts.h"
 #include "sequence/SequenceDocument.h"
+#include "sequence/SequenceGridModel.h"
 #include "sequence/SequenceLoad.h"
 
 #include <QAction>
@@ -46,6 +47,8 @@ SequenceFileCommands::SequenceFileCommands(SequenceDocument& document, Prompts& 
 
 void SequenceFileCommands::RGBSequenzladen1Click()
 {
+    if (m_mayDiscard && !m_mayDiscard())
+        return;
     const QString path = m_prompts.openFileName(fileRequest(QStringLiteral("RGB-Sequenz laden"), true));
     if (!path.isEmpty())
         loadFile(path);
@@ -118,11 +121,20 @@ RgbFileData SequenceFileCommands::collect() const
 
 void SequenceFileCommands::RGBSequenzspeichernunter1Click()
 {
+    saveAs();
+}
+
+bool SequenceFileCommands::saveAs()
+{
     const QString path =
         m_prompts.saveFileName(fileRequest(QStringLiteral("RGB-Sequenz speichern unter ..."), false));
     if (path.isEmpty())
-        return;
+        return false;
     emit fileNamed(QFileInfo(path).fileName());
-    if (const auto saved = saveRgbFile(path, collect()); !saved)
-        m_prompts.showException(saved.error());
+    if (const auto written = saveRgbFile(path, collect()); !written) {
+        m_prompts.showException(written.error());
+        return false;
+    }
+    emit saved();
+    return true;
 }

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class Prompts;
 class QAction;
 class SequenceDocument;
@@ -17,6 +19,9 @@ public:
     SequenceFileCommands(SequenceDocument& document, Prompts& prompts, QAction* load, QAction* saveAs,
                          QObject* parent = nullptr);
 
+    // Asked before the open dialog of the menu's load: false keeps the sequence and loads nothing.
+    void setDiscardCheck(std::function<bool()> mayDiscard) { m_mayDiscard = std::move(mayDiscard); }
+
     // Loads a file chosen in the open dialog: variant first, then the header values, then
     // MaxSteps steps into the grid; the time column and the check follow.
     void RGBSequenzladen1Click();
@@ -25,6 +30,8 @@ public:
     // Saves the header values and always 37 steps of the grid (not the table) to a file
     // chosen in the save dialog. No check runs and nothing confirms the save.
     void RGBSequenzspeichernunter1Click();
+    // The same save; true when a file was chosen and written.
+    bool saveAs();
 
     // What saving would write now.
     RgbFileData collect() const;
@@ -34,6 +41,8 @@ signals:
     void fileNamed(const QString& fileName);
     // A loaded file's steps stand in the grid: the time column and the check follow.
     void stepsLoaded();
+    // A save wrote the whole file.
+    void saved();
 
 private:
     class WindowTarget;
@@ -41,4 +50,5 @@ private:
 
     SequenceDocument& m_document;
     Prompts& m_prompts;
+    std::function<bool()> m_mayDiscard;
 };

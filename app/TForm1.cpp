@@ -2,8 +2,10 @@
 
 #include "app/ProgramState.h"
 #include "app/ScreenFit.h"
+#include "app/SequenceEditing.h"
 #include "app/SequenceFileCommands.h"
 #include "app/SideColumn.h"
+#include "app/UnsavedChanges.h"
 #include "app/VariantProfiles.h"
 #include "control/ChannelSliders.h"
 #include "control/ChannelValues.h"
@@ -30,6 +32,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -121,6 +124,7 @@ TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
     wirePreview();
     wireVariants();
     wireFiles();
+    wireEditing();
     FormCreate();
 }
 
@@ -235,7 +239,21 @@ void TForm1::wireFiles()
     connect(m_sequenceFile, &SequenceFileCommands::stepsLoaded, this, [this] {
         RG_ZeitClick();
         BB_SequenzPruefenClick();
+        // A loaded file starts a fresh history and is the saved sequence.
+        if (m_editing)
+            m_editing->startFresh();
     });
+}
+
+// Every change of the sequence becomes a step of its history; the caption carries the
+// modified mark while the sequence differs from the last load or save.
+void TForm1::wireEditing()
+{
+    SequenceEditing::Controls controls{Bearbeiten1, editor, &m_state.document, sequence, m_sequenceFile};
+    SequenceEditing::Services services{m_services.prompts, [this] { BB_SequenzPruefenClick(); },
+                                       [this](int count, int tsEnd) { m_waveform->RebuildPreview(count, tsEnd); }};
+    m_editing = new SequenceEditing(controls, services, this);
+    connect(&m_editing->unsaved(), &UnsavedChanges::modifiedChanged, this, &TForm1::showCaption);
 }
 
 int TForm1::moduleIndex() const
@@ -255,6 +273,10 @@ void TForm1::buildMenu()
     Beenden1 = datei->addAction(QStringLiteral("B&eenden"));
     Beenden1->setObjectName(QStringLiteral("Beenden1"));
     connect(Beenden1, &QAction::triggered, this, &TForm1::Beenden1Click);
+
+    // Its items come with the editing (wireEditing).
+    Bearbeiten1 = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    Bearbeiten1->setObjectName(QStringLiteral("Bearbeiten1"));
 
     Hilfe1 = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
@@ -289,7 +311,18 @@ void TForm1::BB_Tab_NormalClick(TFlatSpeedButton* sender)
 
 void TForm1::Beenden1Click()
 {
+    if (m_editing && !m_editing->unsaved().mayDiscard())
+        return;
     m_services.exitProcess(0);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (m_editing && !m_editing->unsaved().mayDiscard()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::loadSequenceFile(const QString& path)
@@ -318,6 +351,8 @@ void TForm1::FormCreate()
     RG_ZeitClick();
     BB_SequenzPruefenClick();
     Speed_CSpinEditChange();
+    // The start-up sequence is where the history starts; it counts as saved.
+    m_editing->startFresh();
 }
 
 QFont TForm1::programFont()
@@ -329,7 +364,17 @@ QFont TForm1::programFont()
 
 void TForm1::showFileInCaption(const QString& fileName)
 {
-    setWindowTitle(TitleText + QStringLiteral("   [") + fileName + QStringLiteral("]"));
+    m_captionFile = fileName;
+    showCaption();
+}
+
+void TForm1::showCaption()
+{
+    const bool modified = m_editing && m_editing->unsaved().isModified();
+    // The placeholder stands in the title only while it marks something.
+    setWindowTitle(TitleText + QStringLiteral("   [") + m_captionFile + QStringLiteral("]") +
+                   (modified ? QStringLiteral("[*]") : QString()));
+    setWindowModified(modified);
 }
 
 void TForm1::RG_ZeitClick()

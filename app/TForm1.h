@@ -20,6 +20,7 @@ class QAction;
 class QMenu;
 class QScrollArea;
 class SequenceChecker;
+class SequenceEditing;
 class SequenceEditor;
 class SequenceFileCommands;
 class SequenceGridModel;
@@ -56,7 +57,8 @@ public:
 
     // Arial 8 pt (a metric-compatible face where Arial is missing).
     static QFont programFont();
-    // The caption: the title text and, in brackets, the sequence file's name without its folder.
+    // The caption: the title text and, in brackets, the sequence file's name without its folder;
+    // while the sequence has unsaved changes also Qt's modified mark "[*]".
     void showFileInCaption(const QString& fileName);
 
     // Shows the panel that belongs to the button's Tag; other Tags hide all six.
@@ -71,6 +73,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asks before unsaved changes to the sequence would be lost.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenu();
@@ -84,6 +88,9 @@ private:
     // BB_Tab_Helligkeit shown or hidden by the module variant.
     void showBrightnessTab(bool shown);
     void wireFiles();
+    // Undo and redo, the menu "&Bearbeiten" and the question before unsaved changes are lost.
+    void wireEditing();
+    void showCaption();
     void FormCreate();
     // MaxSteps of the document's variant.
     int maxSteps() const;
@@ -116,7 +123,9 @@ private:
     QAction* RGBSequenzladen1;
     QAction* RGBSequenzspeichernunter1;
     QAction* Beenden1;
+    QMenu* Bearbeiten1;
     QMenu* Hilfe1;
+    QString m_captionFile;   // the file the caption names
 
     // Handlers acting on controls of several areas; children of the window.
     ChannelValues* m_channelValues = nullptr;
@@ -128,4 +137,5 @@ private:
     PlaybackSimulation* m_simulation = nullptr;
     VariantSwitch* m_variants = nullptr;
     SequenceFileCommands* m_sequenceFile = nullptr;
+    SequenceEditing* m_editing = nullptr;
 };

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libhidapi-dev libudev-dev libfontconfig-dev
   libbenchmark-dev clang libclang-rt-14-dev
-  fonts-liberation2 qt6-translations-l10n xvfb xauth imagemagick x11-utils libxcb1-dev
+  fonts-liberation2 qt6-translations-l10n xvfb xauth imagemagick x11-utils xdotool libxcb1-dev
   qemu-system-x86 busybox-static cpio
   dpkg-dev devscripts file lintian appstream desktop-file-utils
   libmosquitto-dev mosquitto mosquitto-clients openssl

@@ -14,6 +14,14 @@ struct FileDialogRequest {
     bool mustExist = false;   // open dialogs: folder and file must exist
 };
 
+// The red, green and blue levels (0..255) of a step, as the colour dialog shows them.
+struct RgbLevels {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const RgbLevels&) const = default;
+};
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -29,4 +37,10 @@ public:
     // modally and, on acceptance, writes the entered values back. Returns the modal
     // result: 1 for "Übernehmen", 2 for "Abbruch", Escape or the close box.
     virtual int editTime(ClockTime& time) = 0;
+    // A question with one button per answer, in the given order. Returns the index of the
+    // answer chosen; -1 when the box was closed without one (Escape, close box).
+    virtual int question(const QString& text, const QStringList& answers) = 0;
+    // The colour dialog, preset with `colour`; on OK writes the chosen levels back and
+    // returns true, on cancel returns false and leaves `colour` as it was.
+    virtual bool chooseColour(RgbLevels& colour) = 0;
 };

@@ -14,9 +14,13 @@
 #include "widgets/SpinEdit.h"
 #include "widgets/StandardIcons.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 constexpr int GridTop = 88;
@@ -125,6 +129,61 @@ SequenceEditor::SequenceEditor(SequenceDocument& document, QWidget* parent)
         connect(b, &QPushButton::clicked, this, [this, b] { BT_Red_UpClick(b); });
     connect(&m_model, &SequenceGridModel::cellEdited, this, &SequenceEditor::Sequenz_StringGridSetEditText);
     connect(Sequenz_StringGrid, &SequenceGridView::cellSelected, this, &SequenceEditor::Sequenz_StringGridClick);
+
+    // Where a cell's edit ends: another cell becomes current, or the editor closes (Enter,
+    // Escape, the focus going to another control; a message box of the check leaves it open).
+    connect(Sequenz_StringGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        emit cellEditEnded();
+        emit currentCellChanged();
+    });
+    connect(Sequenz_StringGrid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            &SequenceEditor::cellEditEnded);
+    // Each cell editor is watched for the window's keys once it is complete (polished).
+    Sequenz_StringGrid->viewport()->installEventFilter(this);
+}
+
+bool SequenceEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ChildPolished && watched == Sequenz_StringGrid->viewport()) {
+        if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+            editor->installEventFilter(this);
+    } else if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_windowKeys.contains(QKeySequence(key->keyCombination()))) {
+            key->ignore();   // not the editor's: the shortcut goes to the window's action
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int SequenceEditor::currentRow() const
+{
+    const int row = Sequenz_StringGrid->currentIndex().row();
+    return row >= 1 && row <= maxSteps() ? row : 0;
+}
+
+int SequenceEditor::currentColumn() const
+{
+    return Sequenz_StringGrid->currentIndex().column();
+}
+
+std::pair<int, int> SequenceEditor::selectedRows() const
+{
+    const int current = currentRow();
+    int first = current, last = current;
+    for (const QItemSelectionRange& range : Sequenz_StringGrid->selectionModel()->selection()) {
+        if (first == 0 || range.top() < first)
+            first = range.top();
+        last = std::max(last, range.bottom());
+    }
+    const int steps = maxSteps();
+    return {std::clamp(first, 1, steps), std::clamp(last, 1, steps)};
+}
+
+void SequenceEditor::closeCellEditor()
+{
+    Sequenz_StringGrid->closeCellEditor();
 }
 
 void SequenceEditor::resizeEvent(QResizeEvent* event)
@@ -194,13 +253,16 @@ bool SequenceEditor::editTimeCell(int row)
         return true;
     m_model.setCell(SequenceGridModel::ColTicks, row, QString::number(timecolumn::enteredTicks(time, speed())));
     m_model.setCell(SequenceGridModel::ColClock, row, timecolumn::enteredClockText(time));
+    const QString what = QStringLiteral("Zeit in Zeile %1").arg(row);
     if (RB_Relativ->isChecked()) {
         if (const auto converted = timecolumn::relativeToTicks(m_model, maxSteps(), speed()); !converted) {
             m_prompts->showException(converted.error());
+            emit gridEdited(what);   // the rows above the error are converted
             return false;
         }
     }
     RG_ZeitClick();
+    emit gridEdited(what);
     return true;
 }
 
@@ -212,6 +274,10 @@ void SequenceEditor::rotate(TFlatButton* sender, bool down)
         return;
     }
     check();
+    static const char* const colours[] = {"Rot", "Grün", "Blau"};
+    const int colour = std::clamp(sender->Tag - SequenceGridModel::ColRed, 0, 2);
+    emit gridEdited(QStringLiteral("%1 nach %2 rotieren")
+                        .arg(QString::fromUtf8(colours[colour]), down ? QStringLiteral("unten") : QStringLiteral("oben")));
 }
 
 void SequenceEditor::BT_Red_DownClick(TFlatButton* sender)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
+
+#include <utility>
 
 class Prompts;
 class QLabel;
@@ -41,14 +45,34 @@ public:
     void BT_Red_DownClick(TFlatButton* sender);
     void BT_Red_UpClick(TFlatButton* sender);
 
+    // Where editing stands, for the commands of the menu "Bearbeiten": the current step row
+    // (1..MaxSteps, 0 when there is none) and column, and the rows the selection spans (the
+    // current row without a range).
+    int currentRow() const;
+    int currentColumn() const;
+    std::pair<int, int> selectedRows() const;
+    // Closes the cell editor if one is open; its text is in the cell already.
+    void closeCellEditor();
+    // Keys an open cell editor leaves to the window's actions (undo and redo), which a line
+    // edit would otherwise take for its own text history.
+    void setWindowKeys(const QList<QKeySequence>& keys) { m_windowKeys = keys; }
+
 signals:
     // The sequence check (BB_SequenzPruefenClick) that every edit and rotation runs.
     void runCheck();
     // Moves the wave screen's step marker to a row: (column, row) of the selected cell.
     void ShowStepMarker(int column, int row);
+    // A rotation button or the time dialog changed the grid, the check included where one
+    // runs; `what` names the change ("Rot nach unten rotieren", "Zeit in Zeile 4").
+    void gridEdited(const QString& what);
+    // The current cell moved or the cell editor closed: an edit of a cell is complete.
+    void cellEditEnded();
+    // The current cell moved.
+    void currentCellChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int maxSteps() const;
@@ -76,4 +100,5 @@ private:
     SequenceDocument& m_document;
     SequenceGridModel& m_model;
     Prompts* m_prompts = nullptr;
+    QList<QKeySequence> m_windowKeys;
 };

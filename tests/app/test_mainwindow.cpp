@@ -283,11 +283,13 @@ void TestMainWindow::menu()
 {
     FormRig w;
     const QList<QAction*> top = w.form->menuBar()->actions();
-    QCOMPARE(top.size(), 2);
+    QCOMPARE(top.size(), 3);
     QCOMPARE(top[0]->text(), QStringLiteral("&Datei"));
-    QCOMPARE(top[1]->text(), QStringLiteral("&Hilfe"));
-    QVERIFY(!top[1]->isEnabled());
-    QVERIFY(top[1]->menu()->actions().isEmpty());
+    // "&Bearbeiten" (its items: test_editing) stands between the two.
+    QCOMPARE(top[1]->text(), QStringLiteral("&Bearbeiten"));
+    QCOMPARE(top[2]->text(), QStringLiteral("&Hilfe"));
+    QVERIFY(!top[2]->isEnabled());
+    QVERIFY(top[2]->menu()->actions().isEmpty());
     const QList<QAction*> items = top[0]->menu()->actions();
     QCOMPARE(items.size(), 4);
     QCOMPARE(items[0]->text(), QStringLiteral("RGB-Sequenz laden"));

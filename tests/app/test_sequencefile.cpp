@@ -86,6 +86,9 @@ struct Rig : FormRig {
     }
     void loadPath(const QString& p)
     {
+        // Loading over changes the test made asks first: the test means to discard them.
+        if (form->isWindowModified())
+            prompts.questionAnswers << 1;   // "Verwerfen"
         prompts.openAnswers << p;
         find<QAction>("RGBSequenzladen1")->trigger();
     }
@@ -172,8 +175,11 @@ void TestSequenceFile::cancelChangesNothing()
     r.state->document.setVariant(ModuleVariant::ATtiny45);
     const QStringList before = r.cells();
     const QString caption = r.form->windowTitle();
+    // The switched variant is an unsaved change: the load asks first, and may go on.
+    r.prompts.questionAnswers << 1;                             // "Verwerfen"
     r.find<QAction>("RGBSequenzladen1")->trigger();            // no answer: cancelled
     r.find<QAction>("RGBSequenzspeichernunter1")->trigger();
+    QCOMPARE(r.prompts.questions.size(), 1);
     QCOMPARE(r.prompts.fileRequests.size(), 2);
     QCOMPARE(r.form->windowTitle(), caption);
     QCOMPARE(r.cells(), before);

@@ -456,7 +456,8 @@ void TestVariants::switchLeavesSequenceAndHeaderAlone()
     QCOMPARE(r.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), tsEnd);
     QCOMPARE(r.count()->value(), count);
     QCOMPARE(r.find<TCSpinEdit>("Speed_CSpinEdit")->value(), 10);
-    QCOMPARE(r.form->windowTitle(), caption);
+    // The file name stays; the variant is part of the file, so the caption marks the change.
+    QCOMPARE(r.form->windowTitle(), caption + QStringLiteral("[*]"));
     QVERIFY(r.prompts.errors.isEmpty());
 }
 

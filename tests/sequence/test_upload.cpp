@@ -380,6 +380,8 @@ void TestUpload::windowClosedDuringUpload()
     w.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
     int reportsAtClose = -1;
+    // The worked example is an unsaved change: closing asks first, and the user discards it.
+    w.prompts.questionAnswers << 1;   // "Verwerfen"
     w.onPump = [&](int n) {
         if (n == 5) {
             reportsAtClose = int(w.hid.sent.size());

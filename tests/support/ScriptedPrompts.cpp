@@ -27,8 +27,27 @@ int ScriptedPrompts::editTime(ClockTime& time)
     return result;
 }
 
+int ScriptedPrompts::question(const QString& text, const QStringList& answers)
+{
+    questions << text;
+    questionChoices << answers;
+    return questionAnswers.isEmpty() ? -1 : questionAnswers.takeFirst();
+}
+
+bool ScriptedPrompts::chooseColour(RgbLevels& colour)
+{
+    colourPresets << colour;
+    if (colourAnswers.isEmpty())
+        return false;
+    colour = colourAnswers.takeFirst();
+    return true;
+}
+
 void ScriptedPrompts::clear()
 {
+    questions.clear();
+    questionChoices.clear();
+    colourPresets.clear();
     errors.clear();
     exceptions.clear();
     fileRequests.clear();

@@ -18,6 +18,11 @@ public:
     QList<ClockTime> timePresets;       // what the time dialog was preset with (clamped)
     QList<int> timeResults;             // modal results, front first; empty: 2
     QList<ClockTime> timeAnswers;       // values entered on acceptance
+    QStringList questions;              // question texts, in order
+    QList<QStringList> questionChoices; // the answers each question offered
+    QList<int> questionAnswers;         // indices chosen, front first; empty: -1 (closed)
+    QList<RgbLevels> colourPresets;     // what the colour dialog was preset with
+    QList<RgbLevels> colourAnswers;     // chosen on OK, front first; empty: cancelled
     // Runs while a "Fehler" box would be open, after it is recorded.
     std::function<void(const QString&)> onError;
 
@@ -31,5 +36,7 @@ public:
     QString openFileName(const FileDialogRequest& request) override;
     QString saveFileName(const FileDialogRequest& request) override;
     int editTime(ClockTime& time) override;
+    int question(const QString& text, const QStringList& answers) override;
+    bool chooseColour(RgbLevels& colour) override;
     void clear();
 };

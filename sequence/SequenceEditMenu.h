@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class Prompts;
+class QAction;
+class QEvent;
+class QMenu;
+class QWidget;
+class SequenceEditor;
+class SequenceGridModel;
+class SequenceHistory;
+
+// The menu "&Bearbeiten": undo and redo of the sequence's history, cut, copy and paste of
+// whole steps as text (one line per step, "ticks<TAB>red<TAB>green<TAB>blue", as spreadsheets
+// take it), inserting and deleting a step at the current row, and the colour dialog for the
+// current step. Every command that changes the sequence runs the time column and the check
+// once and is one step of the history; a refused one changes nothing and says why in one
+// "Fehler" box.
+class SequenceEditMenu : public QObject {
+    Q_OBJECT
+public:
+    // `check` runs the sequence check (BB_SequenzPruefenClick). The menu gets its items.
+    SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceGridModel& grid, SequenceHistory& history,
+                     Prompts& prompts, std::function<void()> check, QObject* parent = nullptr);
+
+    QAction* Rueckgaengig1;
+    QAction* Wiederherstellen1;
+    QAction* Ausschneiden1;
+    QAction* Kopieren1;
+    QAction* Einfuegen1;
+    QAction* SchrittEinfuegen1;
+    QAction* SchrittLoeschen1;
+    QAction* FarbeWaehlen1;
+
+    void Rueckgaengig1Click();
+    void Wiederherstellen1Click();
+    void Ausschneiden1Click();
+    void Kopieren1Click();
+    void Einfuegen1Click();
+    void SchrittEinfuegen1Click();
+    void SchrittLoeschen1Click();
+    void FarbeWaehlen1Click();
+
+    // Enables the items that can do something and names what undo and redo take back.
+    void updateActions();
+
+private:
+    // Ends an open cell edit: its text is in the cell already and becomes its own step.
+    void finishCellEdit();
+    // After a command changed the grid: the time column, the check, one history step.
+    void changed(const QString& what);
+    void clipboardChanged();
+
+    SequenceEditor& m_editor;
+    SequenceGridModel& m_grid;
+    SequenceHistory& m_history;
+    Prompts& m_prompts;
+    std::function<void()> m_check;
+    bool m_clipboardHasText = false;
+};

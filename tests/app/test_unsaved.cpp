@@ -1,0 +1,165 @@
+// Unsaved work is never lost silently: the caption's modified mark, saving and loading, a
+// fresh history after loading, and the question before closing, "Beenden" or loading with its
+// three answers.
+#include "app/UnsavedChanges.h"
+#include "tests/app/EditWindow.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QComboBox>
+#include <QFile>
+
+using namespace edittest;
+
+class TestUnsavedChanges : public QObject {
+    Q_OBJECT
+private slots:
+    void modifiedMarkFollowsTheSequence();
+    void saveAndLoadClearTheMark();
+    void loadingStartsAFreshHistory();
+    void nothingIsAskedWithoutChanges();
+    void questionBeforeUnsavedChangesAreLost_data();
+    void questionBeforeUnsavedChangesAreLost();
+};
+
+void TestUnsavedChanges::modifiedMarkFollowsTheSequence()
+{
+    EditWindow w;
+    const QString plain = TForm1::TitleText + QStringLiteral("   []");
+    QCOMPARE(w.frameCaption(), plain);
+    QLineEdit* e = w.typeInto(RedCol, 2, QStringLiteral("7"));
+    QVERIFY(e);
+    // Marked at the first keystroke.
+    QVERIFY(w.form->isWindowModified());
+    QCOMPARE(w.form->windowTitle(), plain + QStringLiteral("[*]"));
+    QCOMPARE(w.frameCaption(), plain + QStringLiteral("*"));
+    w.setCurrent(RedCol, 5);
+    w.action("Rueckgaengig1")->trigger();
+    QVERIFY(!w.form->isWindowModified());
+    QCOMPARE(w.frameCaption(), plain);
+    w.action("Wiederherstellen1")->trigger();
+    QVERIFY(w.form->isWindowModified());
+    // Changed back by hand is unchanged as well: the mark compares with the saved sequence.
+    w.grid().setData(w.grid().index(2, RedCol), QStringLiteral("0"));
+    QVERIFY(!w.form->isWindowModified());
+    // Settings that a file does not keep leave it alone.
+    w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(3);
+    w.find<QRadioButton>("RB_Relativ")->click();
+    QVERIFY(!w.form->isWindowModified());
+}
+
+void TestUnsavedChanges::saveAndLoadClearTheMark()
+{
+    EditWindow w;
+    QTemporaryDir dir;
+    w.find<TCSpinEdit>("CSE_PlayMode")->setValue(5);
+    QVERIFY(w.form->isWindowModified());
+    w.prompts.saveAnswers << fileOf(dir, "a.rgb");
+    w.action("RGBSequenzspeichernunter1")->trigger();
+    QVERIFY(!w.form->isWindowModified());
+    QCOMPARE(w.form->windowTitle(), TForm1::TitleText + QStringLiteral("   [a.rgb]"));
+
+    w.find<TCSpinEdit>("CSE_PlayMode")->setValue(6);
+    QCOMPARE(w.form->windowTitle(), TForm1::TitleText + QStringLiteral("   [a.rgb][*]"));
+    w.prompts.questionAnswers << 1;   // "Verwerfen"
+    w.prompts.openAnswers << fileOf(dir, "a.rgb");
+    w.action("RGBSequenzladen1")->trigger();
+    QCOMPARE(w.find<TCSpinEdit>("CSE_PlayMode")->value(), 5);
+    QVERIFY(!w.form->isWindowModified());
+    QCOMPARE(w.form->windowTitle(), TForm1::TitleText + QStringLiteral("   [a.rgb]"));
+}
+
+void TestUnsavedChanges::loadingStartsAFreshHistory()
+{
+    EditWindow w;
+    QTemporaryDir dir;
+    w.prompts.saveAnswers << fileOf(dir, "start.rgb");
+    w.action("RGBSequenzspeichernunter1")->trigger();
+    w.find<QAbstractButton>("BT_Blue_Down")->click();
+    w.find<TCSpinEdit>("CSE_PlayMode")->setValue(9);
+    QCOMPARE(w.history().steps(), 2);
+    w.prompts.questionAnswers << 1;
+    w.prompts.openAnswers << fileOf(dir, "start.rgb");
+    w.action("RGBSequenzladen1")->trigger();
+    QCOMPARE(w.history().steps(), 0);
+    QVERIFY(!w.action("Rueckgaengig1")->isEnabled());
+    QVERIFY(!w.action("Wiederherstellen1")->isEnabled());
+}
+
+void TestUnsavedChanges::nothingIsAskedWithoutChanges()
+{
+    EditWindow w;
+    QTemporaryDir dir;
+    w.prompts.saveAnswers << fileOf(dir, "same.rgb");
+    w.action("RGBSequenzspeichernunter1")->trigger();
+    w.prompts.openAnswers << fileOf(dir, "same.rgb");
+    w.action("RGBSequenzladen1")->trigger();
+    w.action("Beenden1")->trigger();
+    QCOMPARE(w.exits, QList<int>{0});
+    QVERIFY(w.form->close());
+    QVERIFY(w.prompts.questions.isEmpty());
+}
+
+void TestUnsavedChanges::questionBeforeUnsavedChangesAreLost_data()
+{
+    QTest::addColumn<QString>("how");   // what would lose the changes
+    QTest::addColumn<int>("answer");    // index into the answers, -1: box closed
+    QTest::addColumn<bool>("saveSucceeds");
+    QTest::addColumn<bool>("goesOn");
+    for (const char* how : {"close", "Beenden", "load"}) {
+        QTest::addRow("%s: Speichern, saved", how) << how << 0 << true << true;
+        QTest::addRow("%s: Speichern, save dialog cancelled", how) << how << 0 << false << false;
+        QTest::addRow("%s: Verwerfen", how) << how << 1 << false << true;
+        QTest::addRow("%s: Abbrechen", how) << how << 2 << false << false;
+        QTest::addRow("%s: box closed", how) << how << -1 << false << false;
+    }
+}
+
+void TestUnsavedChanges::questionBeforeUnsavedChangesAreLost()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, saveSucceeds);
+    QFETCH(bool, goesOn);
+    EditWindow w;
+    QTemporaryDir dir;
+    // A file to load, saved before the change.
+    w.prompts.saveAnswers << fileOf(dir, "other.rgb");
+    w.action("RGBSequenzspeichernunter1")->trigger();
+    w.prompts.fileRequests.clear();
+    w.find<QAbstractButton>("BT_Green_Down")->click();
+    QVERIFY(w.form->isWindowModified());
+
+    w.prompts.questionAnswers << answer;
+    if (saveSucceeds)
+        w.prompts.saveAnswers << fileOf(dir, "saved.rgb");
+    w.prompts.openAnswers << fileOf(dir, "other.rgb");
+    bool closed = false;
+    if (how == "close")
+        closed = w.form->close();
+    else if (how == "Beenden")
+        w.action("Beenden1")->trigger();
+    else
+        w.action("RGBSequenzladen1")->trigger();
+
+    QCOMPARE(w.prompts.questions, QStringList{QStringLiteral("Die Sequenz wurde geändert. Änderungen speichern?")});
+    QCOMPARE(w.prompts.questionChoices, QList<QStringList>{QStringList({"Speichern", "Verwerfen", "Abbrechen"})});
+    // "Speichern" runs the menu's save with its dialog.
+    const bool saveAsked = answer == 0;
+    QCOMPARE(!w.prompts.fileRequests.isEmpty() && w.prompts.fileRequests.first().title.startsWith("RGB-Sequenz speichern"),
+             saveAsked);
+    QCOMPARE(QFile::exists(fileOf(dir, "saved.rgb")), saveSucceeds);
+    if (how == "close")
+        QCOMPARE(closed, goesOn);
+    else if (how == "Beenden")
+        QCOMPARE(w.exits, goesOn ? QList<int>{0} : QList<int>{});
+    else
+        // Loaded: the file's green column replaces the rotated one.
+        QCOMPARE(w.column(GreenCol, 4, 7), goesOn ? ints({0, 0, 0, 255}) : ints({255, 0, 0, 0}));
+    if (!goesOn)
+        QVERIFY(w.form->isWindowModified());
+    if (saveSucceeds)
+        QVERIFY(!w.form->isWindowModified());
+}
+
+TINTARO_REGISTER_TEST(TestUnsavedChanges);
+#include "test_unsaved.moc"
