@@ -66,6 +66,13 @@ Result<QList<qint32>, QString> ticksUpToEndMark(const SequenceGridModel& grid, i
     return ticks;
 }
 
+// The row (1-based) that holds the end mark among ticks read by ticksUpToEndMark, or 0
+// when no row up to `steps` holds one.
+int endMarkRow(const QList<qint32>& ticks)
+{
+    return !ticks.isEmpty() && ticks.last() == EndMark ? int(ticks.size()) : 0;
+}
+
 // The levels as the check stores them: above 255 or below 0 (or unreadable) gives 0.
 std::int32_t checkedLevel(const QString& text)
 {
@@ -198,7 +205,7 @@ Result<void, QString> insertStep(SequenceGridModel& grid, int row, int steps)
     if (!read)
         return Failure{read.error()};
     const QList<qint32>& ticks = *read;
-    const int endRow = !ticks.isEmpty() && ticks.last() == EndMark ? int(ticks.size()) : 0;
+    const int endRow = endMarkRow(ticks);
     if (endRow == 0)
         return Failure{QStringLiteral("Kein Platz für einen weiteren Schritt: die letzte Zeile (%1) enthält schon "
                                       "einen Schritt vor dem Ende der Sequenz.")
@@ -255,7 +262,7 @@ Result<void, QString> deleteAllowed(const SequenceGridModel& grid, int firstRow,
     if (!read)
         return Failure{read.error()};
     const QList<qint32>& ticks = *read;
-    const int endRow = !ticks.isEmpty() && ticks.last() == EndMark ? int(ticks.size()) : 0;
+    const int endRow = endMarkRow(ticks);
     if (endRow >= firstRow && endRow <= lastRow)
         return Failure{QStringLiteral("Zeile %1 ist das Ende der Sequenz (ENDE) und kann nicht gelöscht werden.")
                            .arg(endRow)};
@@ -271,7 +278,7 @@ Result<void, QString> deleteSteps(SequenceGridModel& grid, int firstRow, int las
     lastRow = std::min(lastRow, steps);
     // Without an end mark every row is a step: the first row that comes free gets one.
     const auto read = ticksUpToEndMark(grid, steps);
-    const bool endMark = read && !read->isEmpty() && read->last() == EndMark;
+    const bool endMark = read && endMarkRow(*read) != 0;
 
     const int n = lastRow - firstRow + 1;
     for (int r = firstRow; r + n <= steps; ++r)
