@@ -1,10 +1,10 @@
 // The configuration file, the options over it, and `--check`.
 #include "bridge/BridgeConfig.h"
 #include "tests/bridge/MqttRig.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,26 +20,11 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return writeTestFile(dir.filePath(name), content, mode);
 }
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 Run runBridge(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(TINTARO_BRIDGE_BINARY), args);
-    Run r;
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgram(QStringLiteral(TINTARO_BRIDGE_BINARY), args, 10000);
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 // The slots form one scenario and run in the order written.
 #include "HexReports.h"
 #include "VirtualTransmitter.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 #include <cerrno>
@@ -21,11 +21,7 @@ namespace {
 
 constexpr int RunTimeoutMs = 120000;  // the upload sends 195 reports through an emulated kernel
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 Bytes frame16(bool toggle, int address, int data)
 {
@@ -56,18 +52,7 @@ private:
 
 Run TestVmCli::run(const QStringList& args)
 {
-    QProcess p;
-    p.start(m_program, args);
-    Run r;
-    if (!p.waitForFinished(RunTimeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgram(m_program, args, RunTimeoutMs);
 }
 
 void TestVmCli::initTestCase()
