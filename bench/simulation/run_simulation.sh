@@ -14,15 +14,8 @@ setting=${4:-}
 bench=$build/bench/simulation/bench_simulation_share
 [ -x "$bench" ] || { echo "missing $bench (build it first)" >&2; exit 2; }
 
-tmp=$(mktemp -d)
-Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -r "$tmp"' EXIT INT TERM
-tries=0
-until [ -s "$tmp/display" ]; do
-    tries=$((tries + 1)); [ $tries -lt 200 ] || { echo "Xvfb did not start" >&2; exit 2; }
-    sleep 0.05
-done
+. "$here/../xvfb.sh"
+start_xvfb 1920x1080
 
 # Accessibility off, as on a desktop without a screen reader: no bridge to talk to.
 mkdir -m 700 "$tmp/runtime"
@@ -30,10 +23,10 @@ export XDG_RUNTIME_DIR="$tmp/runtime"
 export QT_ACCESSIBILITY=0 NO_AT_BRIDGE=1
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 if [ -n "${TINTARO_PERF:-}" ]; then
-    DISPLAY=:$(cat "$tmp/display") QT_QPA_PLATFORM=xcb TINTARO_SERVER_PID=$xvfb \
+    DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb TINTARO_SERVER_PID=$xvfb \
         perf record -q -D 3000 -e cpu-clock -g -o "$TINTARO_PERF" "$bench" "$seconds" "$rounds" ${setting:+"$setting"}
 else
-    DISPLAY=:$(cat "$tmp/display") QT_QPA_PLATFORM=xcb TINTARO_SERVER_PID=$xvfb "$bench" "$seconds" "$rounds" ${setting:+"$setting"}
+    DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb TINTARO_SERVER_PID=$xvfb "$bench" "$seconds" "$rounds" ${setting:+"$setting"}
 fi
 echo
 QT_QPA_PLATFORM=offscreen "$bench" "$seconds" "$rounds" ${setting:+"$setting"}

@@ -14,17 +14,9 @@ for f in "$program" "$bare" "$wait_map"; do
     [ -x "$f" ] || { echo "missing $f (build it first)" >&2; exit 2; }
 done
 
-# Xvfb picks a free display itself and writes its number into a file.
-tmp=$(mktemp -d)
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -r "$tmp"' EXIT INT TERM
-tries=0
-until [ -s "$tmp/display" ]; do
-    tries=$((tries + 1)); [ $tries -lt 200 ] || { echo "Xvfb did not start" >&2; exit 2; }
-    sleep 0.05
-done
-export DISPLAY=:$(cat "$tmp/display")
+. "$here/../xvfb.sh"
+start_xvfb 1280x1024
+export DISPLAY=$xvfb_display
 export QT_QPA_PLATFORM=xcb
 "$wait_map" --probe || { echo "cannot reach $DISPLAY" >&2; exit 2; }
 
