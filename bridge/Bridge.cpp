@@ -31,24 +31,6 @@ bool samePath(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-// An upload's values: the sequence as loaded and checked, the slot and follow-up of the request,
-// full percentages (the window's start values).
-class RequestSource : public UploadSource {
-public:
-    explicit RequestSource(const UploadRequest& r) : m_r(r) {}
-    int count() const override { return m_r.sequence.count; }
-    int speed() const override { return m_r.sequence.speed; }
-    int tsEnd() const override { return m_r.sequence.tsEnd; }
-    SequenceStep step(int index) const override { return m_r.sequence.table.step(index); }
-    protocol::Percentages percentages() const override { return {}; }
-    int repeat() const override { return m_r.sequence.repeat; }
-    int slotIndex() const override { return m_r.slotIndex; }
-    int followIndex() const override { return m_r.followIndex; }
-
-private:
-    const UploadRequest& m_r;
-};
-
 bool touches(int queuedTarget, int target)
 {
     return queuedTarget == target || queuedTarget == AllModules || target == AllModules;
@@ -380,7 +362,8 @@ void Bridge::runUpload(const UploadJob& job)
         if (outcome.refused > 0)
             m_lastRefusal = frames::featureErrorText(outcome.error);
     };
-    const RequestSource source(r);
+    // Full percentages, the window's start values.
+    const LoadedSequenceSource source(r.sequence, r.slotIndex, r.followIndex);
     const UploadResult uploaded =
         UploadSession(m_transmitter, source, RefusedFrames::CountAndGoOn, std::move(hooks)).run(t, r.sequence.maxSteps);
     int frames = uploaded.frames;

@@ -256,25 +256,6 @@ Result<LoadedSequence, int> loadSequence(const Options& o, const Environment& en
     return s;
 }
 
-// The upload's values: the loaded file's as the window would hold them after loading it,
-// the slot, follow-up and percentages from the options.
-class FileSource : public UploadSource {
-public:
-    FileSource(const LoadedSequence& s, const Options& o) : m_s(s), m_o(o) {}
-    int count() const override { return m_s.count; }
-    int speed() const override { return m_s.speed; }
-    int tsEnd() const override { return m_s.tsEnd; }
-    SequenceStep step(int index) const override { return m_s.table.step(index); }
-    protocol::Percentages percentages() const override { return m_o.percent; }
-    int repeat() const override { return m_s.repeat; }
-    int slotIndex() const override { return m_o.slot - 1; }
-    int followIndex() const override { return m_o.follow; }
-
-private:
-    const LoadedSequence& m_s;
-    const Options& m_o;
-};
-
 int upload(const Options& o, const Environment& env, Link& link, const LoadedSequence& s)
 {
     link.setEcho(false);
@@ -288,7 +269,7 @@ int upload(const Options& o, const Environment& env, Link& link, const LoadedSeq
             env.err->flush();
         }
     };
-    const FileSource source(s, o);
+    const LoadedSequenceSource source(s, o.slot - 1, o.follow, o.percent);
     // The first refused frame ends the run: the module holds an incomplete stream, and the
     // exit code says so.
     const UploadResult result =

@@ -3,6 +3,7 @@
 #include "sequence/RgbFile.h"
 #include "sequence/SequenceCheck.h"
 #include "sequence/SequenceTable.h"
+#include "sequence/UploadSession.h"
 
 #include <QString>
 
@@ -23,3 +24,29 @@ struct LoadedSequence {
 };
 
 LoadedSequence acceptSequenceFile(const RgbFileData& data, CheckReporter& reporter);
+
+// An upload's values from a loaded sequence: its header values and checked table, with the
+// slot, follow-up and percentages the front end chose. tintaro-send and the bridge upload
+// through it.
+class LoadedSequenceSource : public UploadSource {
+public:
+    LoadedSequenceSource(const LoadedSequence& sequence, int slotIndex, int followIndex,
+                         protocol::Percentages percent = {})
+        : m_s(sequence), m_slotIndex(slotIndex), m_followIndex(followIndex), m_percent(percent)
+    {
+    }
+    int count() const override { return m_s.count; }
+    int speed() const override { return m_s.speed; }
+    int tsEnd() const override { return m_s.tsEnd; }
+    SequenceStep step(int index) const override { return m_s.table.step(index); }
+    protocol::Percentages percentages() const override { return m_percent; }
+    int repeat() const override { return m_s.repeat; }
+    int slotIndex() const override { return m_slotIndex; }
+    int followIndex() const override { return m_followIndex; }
+
+private:
+    const LoadedSequence& m_s;
+    int m_slotIndex;
+    int m_followIndex;
+    protocol::Percentages m_percent;
+};
