@@ -1,13 +1,13 @@
-#include "bridge/Bridge.h"
+#include "Bridge.h"
 
-#include "bridge/BridgeLog.h"
+#include "BridgeLog.h"
 #include "protocol/ModeCommands.h"
-#include "sequence/UploadSession.h"
-#include "transmitter/DeviceWatcher.h"
-#include "transmitter/Frames.h"
-#include "transmitter/HidDevice.h"
-#include "transmitter/HidDeviceController.h"
-#include "transmitter/TransmitterDiscovery.h"
+#include "document/UploadSession.h"
+#include "link/DeviceWatcher.h"
+#include "link/Frames.h"
+#include "link/HidDevice.h"
+#include "link/HidDeviceController.h"
+#include "link/TransmitterDiscovery.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
 // Bridge: the modules as lights on an MQTT broker, sending through the program's core.
 #pragma once
 
-#include "bridge/BridgeConfig.h"
-#include "bridge/Messages.h"
-#include "bridge/MqttClient.h"
+#include "BridgeConfig.h"
+#include "Messages.h"
+#include "MqttClient.h"
 #include "protocol/Protocol.h"
-#include "transmitter/Transmitter.h"
+#include "link/Transmitter.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "bridge/BridgeConfig.h"
+#include "BridgeConfig.h"
 
-#include "transmitter/Transmitter.h"
+#include "link/Transmitter.h"
 
 #include <QFile>
 #include <QFileInfo>

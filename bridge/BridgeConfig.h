@@ -1,7 +1,7 @@
 // BridgeConfig: the settings of tintaro-bridge, read from its INI file and the command line.
 #pragma once
 
-#include "core/Result.h"
+#include "base/Result.h"
 #include "sequence/RgbFile.h"
 
 #include <QByteArray>

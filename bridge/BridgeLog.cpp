@@ -1,3 +1,3 @@
-#include "bridge/BridgeLog.h"
+#include "BridgeLog.h"
 
 Q_LOGGING_CATEGORY(bridgeLog, "tintaro.bridge", QtInfoMsg)

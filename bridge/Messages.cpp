@@ -1,8 +1,8 @@
-#include "bridge/Messages.h"
+#include "Messages.h"
 
 #include "sequence/HeaderValues.h"
 #include "sequence/Ini.h"
-#include "transmitter/TransmitterDiscovery.h"
+#include "link/TransmitterDiscovery.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 // The bridge's MQTT messages: topics, discovery and state payloads, and the commands it takes.
 #pragma once
 
-#include "bridge/BridgeConfig.h"
-#include "core/Result.h"
-#include "sequence/LoadedSequence.h"
+#include "BridgeConfig.h"
+#include "base/Result.h"
+#include "document/LoadedSequence.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "bridge/MqttClient.h"
+#include "MqttClient.h"
 
-#include "bridge/BridgeLog.h"
+#include "BridgeLog.h"
 
 #include <QFile>
 #include <QSocketNotifier>

@@ -1,7 +1,7 @@
 // MqttClient: libmosquitto on the Qt event loop.
 #pragma once
 
-#include "core/Result.h"
+#include "base/Result.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,10 +1,10 @@
 // tintaro-bridge: the modules as lights of a home-automation system, over MQTT.
-#include "bridge/Bridge.h"
-#include "bridge/BridgeConfig.h"
-#include "bridge/BridgeLog.h"
-#include "core/Version.h"
-#include "transmitter/HidapiBackend.h"
-#include "transmitter/UdevWatcher.h"
+#include "Bridge.h"
+#include "BridgeConfig.h"
+#include "BridgeLog.h"
+#include "base/Version.h"
+#include "hidraw/HidapiBackend.h"
+#include "udev/UdevWatcher.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

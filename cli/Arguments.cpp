@@ -1,6 +1,6 @@
-#include "cli/Arguments.h"
+#include "Arguments.h"
 
-#include "core/Version.h"
+#include "base/Version.h"
 #include "sequence/DecimalText.h"
 #include "sequence/HeaderValues.h"
 

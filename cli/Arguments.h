@@ -1,9 +1,9 @@
 // cli::Options: the command line of tintaro-send, parsed.
 #pragma once
 
-#include "core/Result.h"
+#include "base/Result.h"
 #include "protocol/Upload.h"
-#include "transmitter/Transmitter.h"
+#include "link/Transmitter.h"
 
 #include <QString>
 #include <QStringList>

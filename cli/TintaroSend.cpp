@@ -1,16 +1,16 @@
-#include "cli/TintaroSend.h"
+#include "TintaroSend.h"
 
-#include "cli/Arguments.h"
-#include "cli/ToggleState.h"
-#include "core/Result.h"
+#include "Arguments.h"
+#include "ToggleState.h"
+#include "base/Result.h"
 #include "protocol/ModeCommands.h"
 #include "protocol/Upload.h"
 #include "sequence/FileName.h"
 #include "sequence/HeaderValues.h"
-#include "sequence/LoadedSequence.h"
-#include "sequence/UploadSession.h"
-#include "transmitter/HidDeviceController.h"
-#include "transmitter/Transmitter.h"
+#include "document/LoadedSequence.h"
+#include "document/UploadSession.h"
+#include "link/HidDeviceController.h"
+#include "link/Transmitter.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // cli::Environment and cli::runTintaroSend: one run of tintaro-send.
 #pragma once
 
-#include "cli/TransmitterLookup.h"
+#include "TransmitterLookup.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "cli/ToggleState.h"
+#include "ToggleState.h"
 
 #include "sequence/FileName.h"
 

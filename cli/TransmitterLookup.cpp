@@ -1,9 +1,9 @@
-#include "cli/TransmitterLookup.h"
+#include "TransmitterLookup.h"
 
-#include "transmitter/HidDevice.h"
-#include "transmitter/HidDeviceController.h"
-#include "transmitter/Transmitter.h"
-#include "transmitter/TransmitterDiscovery.h"
+#include "link/HidDevice.h"
+#include "link/HidDeviceController.h"
+#include "link/Transmitter.h"
+#include "link/TransmitterDiscovery.h"
 
 #include <QFile>
 #include <QFileInfo>

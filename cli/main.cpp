@@ -1,9 +1,9 @@
 // tintaro-send: the modules' commands from the command line, on the window's core.
-#include "cli/Arguments.h"
-#include "cli/TintaroSend.h"
-#include "cli/ToggleState.h"
+#include "Arguments.h"
+#include "TintaroSend.h"
+#include "ToggleState.h"
 #include "sequence/FileName.h"
-#include "transmitter/HidapiBackend.h"
+#include "hidraw/HidapiBackend.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -9,4 +9,4 @@ fi
 scripts/install-deps.sh --runtime-only
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target tintaro -j"$(nproc)"
-exec build/app/tintaro "$@"
+exec build/gui/app/tintaro "$@"

@@ -24,7 +24,7 @@ fi
 # Inside Xvfb: start the window, wait until it is mapped and painted, take the picture.
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
-XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb build/app/tintaro &
+XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb build/gui/app/tintaro &
 pid=$!
 window=
 for _ in $(seq 100); do

@@ -7,7 +7,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$(cd "$here/../.." && pwd)}
 runs=${2:-30}
-program=${TINTARO_PROGRAM:-$build/app/tintaro}
+program=${TINTARO_PROGRAM:-$build/gui/app/tintaro}
 bare=$build/bench/startup/bench_bare_window
 wait_map=$build/bench/startup/bench_map_wait
 for f in "$program" "$bare" "$wait_map"; do

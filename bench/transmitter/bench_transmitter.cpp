@@ -1,8 +1,8 @@
 // Speed of the transmitter link's bookkeeping: a device change must be handled well
 // within a frame, even on a machine with many HID devices.
 #include "tests/support/FakeHidBackend.h"
-#include "transmitter/HidDeviceController.h"
-#include "transmitter/ReportDescriptor.h"
+#include "link/HidDeviceController.h"
+#include "link/ReportDescriptor.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 
 // The main window with the helpers the tests of the menu "&Bearbeiten" and of unsaved changes
 // share: its actions by name, the history, the clipboard, whole rows, the frame's caption.
-#include "sequence/SequenceHistory.h"
+#include "editor/SequenceHistory.h"
 #include "tests/sequence/GridWindow.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "app/SequenceFileCommands.h"
 #include "app/VariantProfiles.h"
 #include "sequence/RgbFile.h"
-#include "sequence/SequenceHistory.h"
+#include "editor/SequenceHistory.h"
 #include "tests/sequence/GridWindow.h"
 #include "tests/support/TestRegistry.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "bridge/Bridge.h"
+#include "Bridge.h"
 #include "tests/bridge/MqttRig.h"
 #include "tests/support/FakeHidBackend.h"
-#include "transmitter/DeviceWatcher.h"
+#include "link/DeviceWatcher.h"
 
 #include <functional>
 #include <memory>

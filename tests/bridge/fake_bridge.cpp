@@ -1,9 +1,9 @@
 // Not a test: tintaro-bridge over the fake transmitter, for trying it by hand with a broker and
 // mosquitto_pub. Every report the transmitter would get is printed on standard output.
 //   fake_bridge CONFIG-FILE
-#include "bridge/Bridge.h"
+#include "Bridge.h"
 #include "tests/support/FakeHidBackend.h"
-#include "transmitter/DeviceWatcher.h"
+#include "link/DeviceWatcher.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,5 +1,5 @@
 // The configuration file, the options over it, and `--check`.
-#include "bridge/BridgeConfig.h"
+#include "BridgeConfig.h"
 #include "tests/bridge/MqttRig.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestRegistry.h"

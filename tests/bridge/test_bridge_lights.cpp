@@ -1,6 +1,6 @@
 // The lights over a real broker: discovery, the frames of each command, the states, "alle",
 // the transmitter coming and going, and the messages that are refused.
-#include "cli/TintaroSend.h"
+#include "TintaroSend.h"
 #include "tests/bridge/BridgeRig.h"
 #include "tests/support/TestRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "tests/cli/CliRig.h"
 
-#include "cli/TintaroSend.h"
+#include "TintaroSend.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -3,7 +3,7 @@
 // would, its exit code, and every report the fake received.
 //
 //   fake_send TOGGLE-FILE [tintaro-send arguments...]
-#include "cli/TintaroSend.h"
+#include "TintaroSend.h"
 #include "tests/support/FakeHidBackend.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "tests/cli/CliRig.h"
 #include "tests/support/TestRegistry.h"
 
-#include "cli/ToggleState.h"
+#include "ToggleState.h"
 
 #include <QDir>
 #include <QFile>

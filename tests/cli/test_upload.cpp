@@ -3,11 +3,11 @@
 #include "tests/cli/CliRig.h"
 #include "tests/support/TestRegistry.h"
 
-#include "sequence/UploadSession.h"
+#include "document/UploadSession.h"
 #include "sequence/HeaderValues.h"
-#include "transmitter/HidDeviceController.h"
-#include "transmitter/Transmitter.h"
-#include "transmitter/TransmitterDiscovery.h"
+#include "link/HidDeviceController.h"
+#include "link/Transmitter.h"
+#include "link/TransmitterDiscovery.h"
 
 #include <QDir>
 #include <QTest>

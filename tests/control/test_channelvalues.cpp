@@ -1,4 +1,4 @@
-#include "control/ChannelValues.h"
+#include "panels/ChannelValues.h"
 #include "tests/support/FormRig.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"

@@ -1,5 +1,5 @@
-#include "control/ConfigProcedurePanel.h"
-#include "control/ModuleSelection.h"
+#include "panels/ConfigProcedurePanel.h"
+#include "panels/ModuleSelection.h"
 #include "tests/support/FormRig.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"

@@ -1,10 +1,10 @@
-#include "control/KeypadPanel.h"
+#include "panels/KeypadPanel.h"
 #include "tests/support/FakeHidBackend.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/SentFrame.h"
 #include "tests/support/TestRegistry.h"
-#include "transmitter/HidDevice.h"
-#include "transmitter/Transmitter.h"
+#include "link/HidDevice.h"
+#include "link/Transmitter.h"
 #include "widgets/FlatButton.h"
 #include "widgets/SpinEdit.h"
 

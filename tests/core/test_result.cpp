@@ -1,6 +1,6 @@
 // The Result shape of the core's fallible operations: the value and the reason stay apart even
 // when they have the same type, and reading the wrong side throws instead of reading garbage.
-#include "core/Result.h"
+#include "base/Result.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // The files that make Tintaro a desktop program: the udev rule, the desktop entry and the
 // AppStream data, checked as text.
 #include "app/AppIdentity.h"
-#include "cli/Arguments.h"
+#include "Arguments.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QFile>

@@ -4,11 +4,11 @@
 // the check, mouse moves on the wave screen, the track bar, and (optionally) the fake
 // transmitter whose reports are decoded into frames.
 #include "app/SideColumn.h"
-#include "control/ChannelSliders.h"
+#include "panels/ChannelSliders.h"
 #include "preview/PlaybackSimulation.h"
 #include "preview/PreviewArea.h"
 #include "preview/WaveformPreview.h"
-#include "sequence/SequencePanel.h"
+#include "editor/SequencePanel.h"
 #include "tests/support/FormRig.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RgbLedBar.h"

@@ -1,7 +1,7 @@
 // The playback simulation in the whole main window: Timer2 steps the track bar through the
 // sequence and wraps after its end; "Simulation" starts and stops it, and the upload and the
 // configuration procedures stop it. Timer events are delivered by calling the handler.
-#include "control/ConfigProcedurePanel.h"
+#include "panels/ConfigProcedurePanel.h"
 #include "preview/FramePacer.h"
 #include "tests/preview/PreviewRig.h"
 #include "tests/support/PaintCounter.h"

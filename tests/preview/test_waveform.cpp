@@ -1,10 +1,10 @@
 // The waveform preview in the whole main window: what every check puts into the LED bar and
 // the traces, the zoom and the track bar range, the cursor road between the wave screen, the
 // track bar and the channel scroll bars, and the step marker of the grid cells.
-#include "control/NormalPanel.h"
-#include "sequence/SequenceChecker.h"
-#include "sequence/SequenceEditor.h"
-#include "sequence/SequenceGridView.h"
+#include "panels/NormalPanel.h"
+#include "document/SequenceChecker.h"
+#include "editor/SequenceEditor.h"
+#include "editor/SequenceGridView.h"
 #include "tests/preview/PreviewRig.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/RgbLed.h"

@@ -2,8 +2,8 @@
 
 // The main window, shown, with helpers to reach the sequence grid and drive it like a user.
 // Shared by the grid editor test programs.
-#include "sequence/SequenceEditor.h"
-#include "sequence/SequenceGridView.h"
+#include "editor/SequenceEditor.h"
+#include "editor/SequenceGridView.h"
 #include "tests/sequence/CheckMessages.h"
 #include "tests/support/FormRig.h"
 #include "widgets/FlatButton.h"

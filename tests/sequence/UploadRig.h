@@ -1,10 +1,10 @@
 #pragma once
 // The upload tests' shared set-up: the worked example in the whole window, the frames it
 // must send, and small readers of what the fake transmitter recorded.
-#include "sequence/SequenceEditor.h"
-#include "control/ModuleSelection.h"
+#include "editor/SequenceEditor.h"
+#include "panels/ModuleSelection.h"
 #include "tests/support/FormRig.h"
-#include "transmitter/HidDeviceController.h"
+#include "link/HidDeviceController.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"

@@ -1,7 +1,7 @@
 // The check and accept button in the whole main window: messages through the prompts,
 // corrected tick cells, Count, TS_End, the duration caption and the preview request.
-#include "sequence/SequenceChecker.h"
-#include "sequence/SequenceEditor.h"
+#include "document/SequenceChecker.h"
+#include "editor/SequenceEditor.h"
 #include "tests/sequence/CheckMessages.h"
 #include "tests/support/FormRig.h"
 #include "tests/support/TestRegistry.h"

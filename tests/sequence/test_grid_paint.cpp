@@ -1,9 +1,9 @@
 // How the sequence grid and the two program combo boxes are painted: colours of cells,
 // frames and grid lines at known pixels of a rendered image (never fonts).
-#include "sequence/GridCellDelegate.h"
-#include "sequence/ProgramComboDelegate.h"
+#include "editor/GridCellDelegate.h"
+#include "editor/ProgramComboDelegate.h"
 #include "sequence/SequenceGridModel.h"
-#include "sequence/SequenceGridView.h"
+#include "editor/SequenceGridView.h"
 #include "sequence/SequenceTable.h"
 #include "sequence/TimeColumn.h"
 #include "tests/support/TestRegistry.h"

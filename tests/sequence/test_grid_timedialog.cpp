@@ -1,7 +1,7 @@
 // The time input dialog "Zeit": layout, ranges, modal results and keys. The dialog is
 // opened window-modally with open() (which does not block) or, for editTime(), closed by
 // a queued button press, so no test waits on it.
-#include "sequence/TimeDialog.h"
+#include "editor/TimeDialog.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/SpinEdit.h"

@@ -1,7 +1,7 @@
 // The sequence document: start values, the fields' holding rules, change reports, and the
 // snapshot that restores every value.
-#include "sequence/PlaybackModel.h"
-#include "sequence/SequenceDocument.h"
+#include "document/PlaybackModel.h"
+#include "document/SequenceDocument.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QSignalSpy>

@@ -5,9 +5,9 @@
 #include "tests/support/TestRegistry.h"
 
 #include "sequence/SequenceLoad.h"
-#include "sequence/UploadSession.h"
-#include "transmitter/HidDevice.h"
-#include "transmitter/Transmitter.h"
+#include "document/UploadSession.h"
+#include "link/HidDevice.h"
+#include "link/Transmitter.h"
 
 #include <QTest>
 

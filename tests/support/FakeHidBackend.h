@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transmitter/HidBackend.h"
+#include "link/HidBackend.h"
 
 #include <QString>
 #include <QStringList>

@@ -9,8 +9,8 @@
 #include "tests/support/FindControl.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/SentFrame.h"
-#include "transmitter/DeviceWatcher.h"
-#include "transmitter/HidDevice.h"
+#include "link/DeviceWatcher.h"
+#include "link/HidDevice.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequence/Prompts.h"
+#include "document/Prompts.h"
 
 #include <QList>
 #include <QStringList>

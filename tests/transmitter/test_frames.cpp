@@ -1,8 +1,8 @@
 #include "tests/support/FakeHidBackend.h"
 #include "tests/support/TestRegistry.h"
-#include "transmitter/Frames.h"
-#include "transmitter/HidDevice.h"
-#include "transmitter/Transmitter.h"
+#include "link/Frames.h"
+#include "link/HidDevice.h"
+#include "link/Transmitter.h"
 
 #include <QSignalSpy>
 #include <QTest>

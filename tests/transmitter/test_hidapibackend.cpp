@@ -1,5 +1,5 @@
 #include "tests/support/TestRegistry.h"
-#include "transmitter/HidapiBackend.h"
+#include "hidraw/HidapiBackend.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "tests/support/FakeHidBackend.h"
 #include "tests/support/TestRegistry.h"
-#include "transmitter/HidDeviceController.h"
+#include "link/HidDeviceController.h"
 
 #include <QSignalSpy>
 #include <QTest>

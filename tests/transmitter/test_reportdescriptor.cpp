@@ -1,5 +1,5 @@
 #include "tests/support/TestRegistry.h"
-#include "transmitter/ReportDescriptor.h"
+#include "link/ReportDescriptor.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "tests/support/FakeHidBackend.h"
 #include "tests/support/TestRegistry.h"
-#include "transmitter/HidDeviceController.h"
-#include "transmitter/Transmitter.h"
-#include "transmitter/TransmitterDiscovery.h"
+#include "link/HidDeviceController.h"
+#include "link/Transmitter.h"
+#include "link/TransmitterDiscovery.h"
 
 #include <QSignalSpy>
 #include <QTest>

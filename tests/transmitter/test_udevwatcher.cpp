@@ -1,6 +1,6 @@
 #include "tests/support/TestRegistry.h"
-#include "transmitter/HidLog.h"
-#include "transmitter/UdevWatcher.h"
+#include "link/HidLog.h"
+#include "udev/UdevWatcher.h"
 
 #include <QFile>
 #include <QLoggingCategory>

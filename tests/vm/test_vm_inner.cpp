@@ -8,12 +8,12 @@
 #include "HexReports.h"
 #include "VirtualTransmitter.h"
 
-#include "transmitter/HidDevice.h"
-#include "transmitter/HidDeviceController.h"
-#include "transmitter/HidapiBackend.h"
-#include "transmitter/Transmitter.h"
-#include "transmitter/TransmitterDiscovery.h"
-#include "transmitter/UdevWatcher.h"
+#include "link/HidDevice.h"
+#include "link/HidDeviceController.h"
+#include "hidraw/HidapiBackend.h"
+#include "link/Transmitter.h"
+#include "link/TransmitterDiscovery.h"
+#include "udev/UdevWatcher.h"
 
 #include <QSignalSpy>
 #include <QtTest>

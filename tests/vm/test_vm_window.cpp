@@ -8,8 +8,8 @@
 #include "app/TForm1.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/ScriptedPrompts.h"
-#include "transmitter/HidapiBackend.h"
-#include "transmitter/UdevWatcher.h"
+#include "hidraw/HidapiBackend.h"
+#include "udev/UdevWatcher.h"
 
 #include <QCheckBox>
 #include <QLabel>

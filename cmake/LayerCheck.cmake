@@ -1,0 +1,115 @@
+# Keeps each headless source inside its layer: every file below ROOT may include, in quotes,
+# only headers that resolve inside ROOT (or a folder of ALSO, such as the generated headers),
+# and in angle brackets nothing of Qt Gui or Qt Widgets. A header that resolves only through
+# another layer's include root, or through a relative path out of the layer, is refused; the
+# link check in CoreCheck.cmake cannot see either, since a header needs no link.
+#
+# Used two ways: included, tintaro_require_layer(ROOT dir [ALSO dirs] [FORBIDDEN dirs]) stops
+# the configuration; as a script (cmake -DROOT=… -DALSO=… -DFORBIDDEN=… -DSTAMP=… -P this file)
+# it stops the build, which runs it again whenever a file of the layer changes.
+
+# The include folders of Qt Gui and Qt Widgets, as their targets give them.
+function(tintaro_gui_include_dirs out)
+  set(dirs "")
+  foreach(target Qt6::Gui Qt6::Widgets)
+    if(TARGET ${target})
+      get_target_property(value ${target} INTERFACE_INCLUDE_DIRECTORIES)
+      foreach(dir IN LISTS value)
+        if(dir MATCHES "/Qt(Gui|Widgets)$")
+          list(APPEND dirs ${dir})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
+function(tintaro_inside path folders out)
+  set(inside FALSE)
+  foreach(folder IN LISTS folders)
+    get_filename_component(folder "${folder}" REALPATH)
+    string(FIND "${path}" "${folder}/" at)
+    if(at EQUAL 0)
+      set(inside TRUE)
+    endif()
+  endforeach()
+  set(${out} ${inside} PARENT_SCOPE)
+endfunction()
+
+function(tintaro_layer_files root out)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false "${root}/*.h" "${root}/*.cpp" "${root}/*.h.in")
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(tintaro_require_layer)
+  cmake_parse_arguments(ARG "" "ROOT" "ALSO;FORBIDDEN" ${ARGN})
+  get_filename_component(root "${ARG_ROOT}" REALPATH)
+  set(allowed ${root} ${ARG_ALSO})
+  tintaro_layer_files(${root} files)
+  foreach(source IN LISTS files)
+    get_filename_component(here "${source}" DIRECTORY)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+        set(header "${CMAKE_MATCH_1}")
+        if(header MATCHES "(^moc_|[.]moc$)")
+          continue()   # made by moc for this very file
+        endif()
+        set(found "")
+        foreach(base ${here} ${allowed})
+          if(EXISTS "${base}/${header}")
+            get_filename_component(found "${base}/${header}" REALPATH)
+            break()
+          endif()
+        endforeach()
+        set(inside FALSE)
+        if(found)
+          tintaro_inside("${found}" "${allowed}" inside)
+        endif()
+        if(NOT inside)
+          message(FATAL_ERROR "${source} includes \"${header}\", which is outside its layer ${root}")
+        endif()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+        set(header "${CMAKE_MATCH_1}")
+        set(gui FALSE)
+        if(header MATCHES "^Qt(Gui|Widgets)/")
+          set(gui TRUE)
+        endif()
+        foreach(dir IN LISTS ARG_FORBIDDEN)
+          if(EXISTS "${dir}/${header}")
+            set(gui TRUE)
+          endif()
+        endforeach()
+        if(gui)
+          message(FATAL_ERROR "${source} includes <${header}> of Qt Gui or Qt Widgets, outside its layer ${root}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Build-time use: check once more whenever a file of the layer changed, then touch the stamp.
+if(CMAKE_SCRIPT_MODE_FILE AND DEFINED ROOT)
+  tintaro_require_layer(ROOT "${ROOT}" ALSO ${ALSO} FORBIDDEN ${FORBIDDEN})
+  file(TOUCH "${STAMP}")
+endif()
+
+# Configure-time use, plus a target that every library of the layer waits for.
+function(tintaro_enforce_layer)
+  cmake_parse_arguments(ARG "" "ROOT;NAME" "ALSO;TARGETS" ${ARGN})
+  tintaro_gui_include_dirs(forbidden)
+  tintaro_require_layer(ROOT ${ARG_ROOT} ALSO ${ARG_ALSO} FORBIDDEN ${forbidden})
+  tintaro_layer_files(${ARG_ROOT} files)
+  set(stamp ${CMAKE_BINARY_DIR}/layercheck-${ARG_NAME}.stamp)
+  string(REPLACE ";" "\\;" also "${ARG_ALSO}")
+  string(REPLACE ";" "\\;" forbidden "${forbidden}")
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${ARG_ROOT} "-DALSO=${also}" "-DFORBIDDEN=${forbidden}" -DSTAMP=${stamp}
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    DEPENDS ${files} ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    COMMENT "Checking that ${ARG_NAME} includes nothing outside its layer" VERBATIM)
+  add_custom_target(layercheck_${ARG_NAME} DEPENDS ${stamp})
+  foreach(target IN LISTS ARG_TARGETS)
+    add_dependencies(${target} layercheck_${ARG_NAME})
+  endforeach()
+endfunction()

@@ -1,0 +1,3 @@
+#include "link/HidLog.h"
+
+Q_LOGGING_CATEGORY(lcHid, "tintaro.hid", QtInfoMsg)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "link/Frames.h"
+
+#include <QString>
+
+// What became of one report: the transmitter took it, there was no transmitter (the send
+// was skipped), or the transmitter refused it with an errno value.
+struct SendOutcome {
+    enum class Status { Sent, NoTransmitter, Refused };
+    Status status = Status::NoTransmitter;
+    int error = 0;                  // the errno value when refused
+    frames::FrameBytes frame{};     // what was to be sent
+
+    bool sent() const { return status == Status::Sent; }
+    bool refused() const { return status == Status::Refused; }
+    bool operator==(const SendOutcome&) const = default;
+};
+
+// The status field's text for an outcome: the echo of a sent report ("RC5-Daten: ..."), or
+// "SET FEATURE ERROR: ..." for a refused one; empty when there was no transmitter, which
+// leaves the field as it was.
+QString statusText(const SendOutcome& outcome);
+
+// The sendings of one paced frame (RepeatCount of them).
+struct PacedOutcome {
+    int sent = 0;     // sendings the transmitter took
+    int refused = 0;  // sendings it refused
+    int error = 0;    // the errno value of the last refusal
+
+    // At least one of the sendings reached the transmitter.
+    bool reached() const { return sent > 0; }
+    bool operator==(const PacedOutcome&) const = default;
+};

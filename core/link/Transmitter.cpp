@@ -1,0 +1,74 @@
+#include "link/Transmitter.h"
+
+#include "link/HidDevice.h"
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+Transmitter::Transmitter(QObject* parent)
+    : QObject(parent), m_pause([](int ms) {
+          if (ms > 0)
+              std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      })
+{
+}
+
+SendOutcome Transmitter::SendStandardFrame(bool toggle, int address, int command)
+{
+    return send(frames::standardFrame(toggle, address, command));
+}
+
+SendOutcome Transmitter::Send16BitFrame(bool toggle, int address, int data)
+{
+    return send(frames::extendedFrame(toggle, address, data));
+}
+
+PacedOutcome Transmitter::SendPaced16BitFrame(bool toggle, int address, int data)
+{
+    PacedOutcome paced;
+    for (int i = 0; i < m_repeatCount; ++i) {
+        const SendOutcome one = Send16BitFrame(toggle, address, data);
+        if (one.sent()) {
+            ++paced.sent;
+        } else if (one.refused()) {
+            ++paced.refused;
+            paced.error = one.error;
+        }
+        m_pause(m_repeatDelayMs);
+    }
+    return paced;
+}
+
+SendOutcome Transmitter::sendOnce(int moduleIndex, const ChannelFrame& frame)
+{
+    return Send16BitFrame(frame.toggle, frames::channelAddress(moduleIndex, frame.channel), frame.data);
+}
+
+PacedOutcome Transmitter::sendPaced(int moduleIndex, const ChannelFrame& frame)
+{
+    return SendPaced16BitFrame(frame.toggle, frames::channelAddress(moduleIndex, frame.channel), frame.data);
+}
+
+SendOutcome Transmitter::send(const frames::FrameBytes& frame)
+{
+    SendOutcome outcome;
+    outcome.frame = frame;
+    if (!m_device)
+        return outcome;
+    const frames::Report report = frames::report(frame);
+    const int length = m_device->GetCaps().FeatureReportByteLength;
+    if (length > frames::ReportBufferSize) {
+        // A declared length beyond our buffer would make the device read past it.
+        outcome.status = SendOutcome::Status::Refused;
+        outcome.error = EMSGSIZE;
+    } else if (m_device->SetFeature(report.data(), length)) {
+        outcome.status = SendOutcome::Status::Sent;
+    } else {
+        outcome.status = SendOutcome::Status::Refused;
+        outcome.error = m_device->lastError();
+    }
+    emit statusChanged(statusText(outcome));
+    emit reported(outcome);
+    return outcome;
+}

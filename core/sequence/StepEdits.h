@@ -1,0 +1,64 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class SequenceGridModel;
+
+// Whole-step edits of the sequence grid without widgets: steps as clipboard text and back,
+// inserting a step and deleting steps. Rows are grid rows (1..steps), `steps` is MaxSteps;
+// rows beyond it are never touched. A failure changes nothing and carries the German text
+// that the window shows in one "Fehler" box.
+namespace stepedits {
+
+// The grid columns of a step in the order of a clipboard line: ticks, red, green, blue.
+constexpr int StepValues = 4;
+
+// Rows firstRow..lastRow as one line per step, "ticks<TAB>red<TAB>green<TAB>blue\n", each
+// value the cell's decimal value (0 for a text that is not one), as saving writes it.
+QString copyText(const SequenceGridModel& grid, int firstRow, int lastRow);
+
+// Clipboard text read as steps: one line per step, one to four non-negative decimal
+// integers separated by tabs, semicolons or commas (blanks around them allowed), the
+// same number on every line. Empty lines at the end are ignored (a spreadsheet ends its
+// text with a line break); "\r\n" line ends are taken.
+struct PastedSteps {
+    int values = 0;                                   // per line, 1..4
+    QList<std::array<qint64, StepValues>> lines;      // the first `values` entries are used
+};
+Result<PastedSteps, QString> parseSteps(const QString& text);
+
+// Where a line of `values` values starts among ticks, red, green, blue (0..3) when pasted
+// with grid column `col` current: at that column (the clock column counts as ticks), moved
+// left as far as needed to end at blue. Four values always form a whole step.
+int pasteStartValue(int col, int values);
+
+// Writes the parsed steps into rows row.. (overwriting), starting at the value that
+// pasteStartValue gives for `col`. Refused when a time lies outside 0..65536 or a level
+// outside 0..255, or when the lines would run past row `steps`.
+Result<void, QString> pasteSteps(SequenceGridModel& grid, const PastedSteps& pasted, int row, int col, int steps);
+
+// Inserts a step at `row`; the rows from there move one down and the last row's texts fall
+// away. At or before the end mark the new step lies halfway (integer ticks) between its
+// neighbours (between 0 and the next time in row 1) with the levels the sequence has at that
+// tick, so the preview's levels stay as they are. Between two steps the ramps' levels are
+// truncated; where halfway would round one of them, the step moves to the nearest tick at
+// which all three ramps reach whole levels, so the preview stays exactly as it is. Only when
+// no such tick exists does it stay halfway, and the ramps round one level differently at
+// some ticks. After the end mark the new row is an empty one (all values 0). Refused when no end mark stands in rows 1..steps (the last row already
+// holds a step) or when no whole tick lies between the neighbours.
+Result<void, QString> insertStep(SequenceGridModel& grid, int row, int steps);
+
+// Deletes rows firstRow..lastRow; the rows below move up. The rows that come free at the
+// bottom are empty ones (all values 0), except that a sequence without an end mark gets one
+// in the first of them, so the rows moved up never bring unchecked times into the sequence.
+// Refused when the range holds the end mark: the rows after it would join the sequence.
+Result<void, QString> deleteSteps(SequenceGridModel& grid, int firstRow, int lastRow, int steps);
+// Whether deleteSteps would delete these rows, and why not.
+Result<void, QString> deleteAllowed(const SequenceGridModel& grid, int firstRow, int lastRow, int steps);
+
+} // namespace stepedits

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "document/PlaybackModel.h"
+#include "document/SequenceDocument.h"
+#include "link/Transmitter.h"
+
+#include <memory>
+
+class DeviceWatcher;
+class HidBackend;
+class THidDeviceController;
+class TransmitterDiscovery;
+
+// What outlives the main window: the link to the transmitter, the HID device controller
+// with the discovery, the sequence document (grid texts, table, header values, variant) and
+// the playback position. main() (or a test) builds it
+// and lends it to TForm1, which therefore never deletes any of it.
+class ProgramState {
+public:
+    // hid null: no HID layer, no devices, no events. watcher (optional) reports hot-plug to
+    // the controller; the first enumeration runs once the event loop turns.
+    explicit ProgramState(HidBackend* hid = nullptr, DeviceWatcher* watcher = nullptr);
+    ~ProgramState();
+    ProgramState(const ProgramState&) = delete;
+    ProgramState& operator=(const ProgramState&) = delete;
+
+    Transmitter transmitter;
+    SequenceDocument document;
+    PlaybackModel playback;
+    // Null without a HID layer. Declared after the transmitter: the discovery lets go of
+    // the device before the controller that owns it goes.
+    std::unique_ptr<THidDeviceController> hidController;
+    std::unique_ptr<TransmitterDiscovery> discovery;
+};

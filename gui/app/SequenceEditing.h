@@ -1,0 +1,61 @@
+#pragma once
+
+#include "document/SequenceDocument.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+
+class Prompts;
+class QMenu;
+class SequenceEditMenu;
+class SequenceEditor;
+class SequenceFileCommands;
+class SequenceHistory;
+class SequencePanel;
+class UnsavedChanges;
+
+// Editing the sequence without fear: the history of every change (undo, redo), the menu
+// "&Bearbeiten" and the unsaved-changes question. It watches the controls through which the
+// sequence changes and records each change as one step; loading a file starts a fresh history.
+class SequenceEditing : public QObject {
+    Q_OBJECT
+public:
+    struct Controls {
+        QMenu* menu;                            // "&Bearbeiten"
+        SequenceEditor* editor;                 // grid, time display mode, rotation buttons
+        SequenceDocument* document;             // the sequence the history covers
+        SequencePanel* panel;                   // its check button ("Prüfen / Übernehmen")
+        SequenceFileCommands* files;
+    };
+    struct Services {
+        Prompts* prompts;
+        std::function<void()> check;                     // BB_SequenzPruefenClick
+        std::function<void(int count, int tsEnd)> preview;   // RebuildPreview
+    };
+
+    SequenceEditing(const Controls& controls, const Services& services, QObject* parent = nullptr);
+
+    SequenceHistory& history() const { return *m_history; }
+    SequenceEditMenu& menu() const { return *m_menu; }
+    UnsavedChanges& unsaved() const { return *m_unsaved; }
+
+    // The sequence as it is now is where history starts and what counts as saved
+    // (start-up, a loaded file).
+    void startFresh();
+
+    // Puts a snapshot of the document back and shows it: the fields and the grid follow the
+    // document, the clock column follows the ticks in the display mode chosen now, and the
+    // preview shows the restored check's results.
+    void restore(const SequenceDocument::Snapshot& snapshot);
+
+private:
+    void watchEdits();
+
+    Controls m_controls;
+    Services m_services;
+    SequenceHistory* m_history;
+    SequenceEditMenu* m_menu;
+    UnsavedChanges* m_unsaved;
+};

@@ -1,0 +1,140 @@
+#include "app/SequenceFileCommands.h"
+
+#include "sequence/DecimalText.h"
+#include "sequence/FileName.h"
+#include "document/Prompts.h"
+#include "document/SequenceDocument.h"
+#include "sequence/SequenceGridModel.h"
+#include "sequence/SequenceLoad.h"
+
+#include <QAction>
+#include <QFileInfo>
+
+namespace {
+
+FileDialogRequest fileRequest(const QString& title, bool mustExist)
+{
+    FileDialogRequest r;
+    r.title = title;
+    r.filters = {QStringLiteral("RGB-Sequenz (*.rgb)"), QStringLiteral("Alle Dateien (*.*)")};
+    r.defaultSuffix = QStringLiteral("rgb");
+    r.mustExist = mustExist;
+    return r;
+}
+
+// The grid columns of a step's four values, in the order of RgbFileStep.
+struct StepColumn {
+    int column;
+    qint64 RgbFileStep::*field;
+};
+constexpr StepColumn StepColumns[] = {
+    {SequenceGridModel::ColTicks, &RgbFileStep::ts},
+    {SequenceGridModel::ColRed, &RgbFileStep::r},
+    {SequenceGridModel::ColGreen, &RgbFileStep::g},
+    {SequenceGridModel::ColBlue, &RgbFileStep::b},
+};
+
+} // namespace
+
+SequenceFileCommands::SequenceFileCommands(SequenceDocument& document, Prompts& prompts, QAction* load,
+                                           QAction* saveAs, QObject* parent)
+    : QObject(parent), m_document(document), m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("SequenceFileCommands"));
+    connect(load, &QAction::triggered, this, &SequenceFileCommands::RGBSequenzladen1Click);
+    connect(saveAs, &QAction::triggered, this, &SequenceFileCommands::RGBSequenzspeichernunter1Click);
+}
+
+void SequenceFileCommands::RGBSequenzladen1Click()
+{
+    if (m_mayDiscard && !m_mayDiscard())
+        return;
+    const QString path = m_prompts.openFileName(fileRequest(QStringLiteral("RGB-Sequenz laden"), true));
+    if (!path.isEmpty())
+        loadFile(path);
+}
+
+void SequenceFileCommands::loadFile(const QString& path)
+{
+    // The whole file is read first: a file that cannot be read, or is none, changes nothing.
+    const auto data = loadRgbFile(path);
+    if (!data) {
+        if (data.error().kind == RgbFileError::Kind::Unreadable)
+            m_prompts.showException(data.error().text);
+        else
+            m_prompts.error(data.error().text);
+        return;
+    }
+    emit fileNamed(shownFileName(QFileInfo(path).fileName()));
+    apply(*data);
+}
+
+// The load's receiver in the window: the sequence document, which the variant buttons, the
+// header fields and the grid show.
+class SequenceFileCommands::WindowTarget : public SequenceLoadTarget {
+public:
+    explicit WindowTarget(SequenceFileCommands& c) : m_c(c) {}
+
+    void selectVariant(ModuleVariant variant) override { m_c.m_document.setVariant(variant); }
+    // Each value is held within its field's range; a changed Speed or repeat count runs the
+    // tick-length handler, which keeps Speed even.
+    void setCount(int value) override { m_c.m_document.setCount(value); }
+    void setSpeed(int value) override { m_c.m_document.setSpeed(value); }
+    void setTsEnd(int value) override { m_c.m_document.setTsEnd(value); }
+    void setRepeat(int value) override { m_c.m_document.setRepeat(value); }
+    // MaxSteps as the variant left it.
+    int stepCount() const override { return m_c.m_document.maxSteps(); }
+    void setStep(int index, const RgbFileStep& step) override
+    {
+        SequenceGridModel& grid = m_c.m_document.grid();
+        const int row = index + 1;
+        for (const StepColumn& c : StepColumns)
+            grid.setCell(c.column, row, QString::number(step.*c.field));
+        grid.setCell(SequenceGridModel::ColClock, row, QString());
+    }
+    void stepsLoaded() override { emit m_c.stepsLoaded(); }
+
+private:
+    SequenceFileCommands& m_c;
+};
+
+void SequenceFileCommands::apply(const RgbFileData& data)
+{
+    WindowTarget target(*this);
+    applySequenceFile(data, target);
+}
+
+RgbFileData SequenceFileCommands::collect() const
+{
+    RgbFileData data;
+    data.modul = moduleVariantFileValue(m_document.variant());
+    data.count = m_document.count();
+    data.speed = m_document.speed();
+    data.tsEnd = m_document.tsEnd();
+    data.repeat = m_document.repeat();
+    // Always all 37 steps: the grid keeps the rows beyond a smaller variant's row count.
+    for (int i = 0; i < RgbFileSteps; ++i)
+        for (const StepColumn& c : StepColumns)
+            data.steps[i].*c.field = decimalOrZero(m_document.grid().cell(c.column, i + 1));
+    return data;
+}
+
+void SequenceFileCommands::RGBSequenzspeichernunter1Click()
+{
+    saveAs();
+}
+
+bool SequenceFileCommands::saveAs()
+{
+    const QString path =
+        m_prompts.saveFileName(fileRequest(QStringLiteral("RGB-Sequenz speichern unter ..."), false));
+    if (path.isEmpty())
+        return false;
+    emit fileNamed(QFileInfo(path).fileName());
+    if (const auto written = saveRgbFile(path, collect()); !written) {
+        m_prompts.showException(written.error());
+        return false;
+    }
+    emit saved();
+    return true;
+}

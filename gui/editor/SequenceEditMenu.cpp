@@ -1,0 +1,217 @@
+#include "editor/SequenceEditMenu.h"
+
+#include "sequence/DecimalText.h"
+#include "document/Prompts.h"
+#include "editor/SequenceEditor.h"
+#include "sequence/SequenceGridModel.h"
+#include "editor/SequenceHistory.h"
+#include "sequence/StepEdits.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QClipboard>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+const QString UndoCaption = QStringLiteral("&Rückgängig");
+const QString RedoCaption = QStringLiteral("&Wiederherstellen");
+
+QString rowsText(int first, int last)
+{
+    return first == last ? QStringLiteral("Zeile %1").arg(first) : QStringLiteral("Zeilen %1 bis %2").arg(first).arg(last);
+}
+
+// A level for the colour dialog: the cell's value held within 0..255.
+int dialogLevel(const QString& text)
+{
+    return std::clamp(decimalOrZero(text), 0, 255);
+}
+} // namespace
+
+SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceGridModel& grid,
+                                   SequenceHistory& history, Prompts& prompts, std::function<void()> check,
+                                   QObject* parent)
+    : QObject(parent), m_editor(editor), m_grid(grid), m_history(history), m_prompts(prompts),
+      m_check(std::move(check))
+{
+    setObjectName(QStringLiteral("SequenceEditMenu"));
+    auto item = [&menu, this](const char* name, const QString& caption, void (SequenceEditMenu::*handler)()) {
+        QAction* a = menu.addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    Rueckgaengig1 = item("Rueckgaengig1", UndoCaption, &SequenceEditMenu::Rueckgaengig1Click);
+    Rueckgaengig1->setShortcut(QKeySequence::Undo);
+    Wiederherstellen1 = item("Wiederherstellen1", RedoCaption, &SequenceEditMenu::Wiederherstellen1Click);
+    Wiederherstellen1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    menu.addSeparator();
+    Ausschneiden1 = item("Ausschneiden1", QStringLiteral("&Ausschneiden"), &SequenceEditMenu::Ausschneiden1Click);
+    Ausschneiden1->setShortcut(QKeySequence::Cut);
+    Kopieren1 = item("Kopieren1", QStringLiteral("&Kopieren"), &SequenceEditMenu::Kopieren1Click);
+    Kopieren1->setShortcut(QKeySequence::Copy);
+    Einfuegen1 = item("Einfuegen1", QStringLiteral("&Einfügen"), &SequenceEditMenu::Einfuegen1Click);
+    Einfuegen1->setShortcut(QKeySequence::Paste);
+    menu.addSeparator();
+    SchrittEinfuegen1 =
+        item("SchrittEinfuegen1", QStringLiteral("Schritt einfü&gen"), &SequenceEditMenu::SchrittEinfuegen1Click);
+    SchrittLoeschen1 =
+        item("SchrittLoeschen1", QStringLiteral("Schritt &löschen"), &SequenceEditMenu::SchrittLoeschen1Click);
+    menu.addSeparator();
+    FarbeWaehlen1 = item("FarbeWaehlen1", QStringLiteral("&Farbe wählen …"), &SequenceEditMenu::FarbeWaehlen1Click);
+
+    connect(&m_history, &SequenceHistory::changed, this, &SequenceEditMenu::updateActions);
+    connect(&m_history, &SequenceHistory::restored, this, &SequenceEditMenu::updateActions);
+    connect(&m_editor, &SequenceEditor::currentCellChanged, this, &SequenceEditMenu::updateActions);
+    // Asking the clipboard may wait for another program: only when it changed or the menu opens.
+    connect(&menu, &QMenu::aboutToShow, this, &SequenceEditMenu::clipboardChanged);
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &SequenceEditMenu::clipboardChanged);
+    clipboardChanged();
+    // Undo and redo keys reach these items also while a cell editor has the focus.
+    m_editor.setWindowKeys(Rueckgaengig1->shortcuts() + Wiederherstellen1->shortcuts());
+    updateActions();
+}
+
+void SequenceEditMenu::clipboardChanged()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    m_clipboardHasText = clipboard && !clipboard->text().isEmpty();
+    updateActions();
+}
+
+void SequenceEditMenu::updateActions()
+{
+    const QString undo = m_history.undoText();
+    const QString redo = m_history.redoText();
+    Rueckgaengig1->setText(undo.isEmpty() ? UndoCaption : UndoCaption + QStringLiteral(": ") + undo);
+    Wiederherstellen1->setText(redo.isEmpty() ? RedoCaption : RedoCaption + QStringLiteral(": ") + redo);
+    Rueckgaengig1->setEnabled(m_history.canUndo());
+    Wiederherstellen1->setEnabled(m_history.canRedo());
+    const bool row = m_editor.currentRow() != 0;
+    for (QAction* a : {Ausschneiden1, Kopieren1, SchrittEinfuegen1, SchrittLoeschen1, FarbeWaehlen1})
+        a->setEnabled(row);
+    Einfuegen1->setEnabled(row && m_clipboardHasText);
+}
+
+void SequenceEditMenu::finishCellEdit()
+{
+    m_editor.closeCellEditor();
+    m_history.flushCellEdit();
+}
+
+void SequenceEditMenu::changed(const QString& what)
+{
+    m_editor.RG_ZeitClick();
+    m_check();
+    m_history.record(what);
+}
+
+void SequenceEditMenu::Rueckgaengig1Click()
+{
+    finishCellEdit();
+    m_history.undo();
+}
+
+void SequenceEditMenu::Wiederherstellen1Click()
+{
+    finishCellEdit();
+    m_history.redo();
+}
+
+void SequenceEditMenu::Kopieren1Click()
+{
+    if (m_editor.currentRow() == 0)
+        return;
+    const auto [first, last] = m_editor.selectedRows();
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(stepedits::copyText(m_grid, first, last));
+}
+
+void SequenceEditMenu::Ausschneiden1Click()
+{
+    if (m_editor.currentRow() == 0)
+        return;
+    finishCellEdit();
+    const auto [first, last] = m_editor.selectedRows();
+    SequenceGridModel& grid = m_grid;
+    if (const auto allowed = stepedits::deleteAllowed(grid, first, last, grid.visibleSteps()); !allowed) {
+        m_prompts.error(allowed.error());
+        return;
+    }
+    Kopieren1Click();
+    if (const auto deleted = stepedits::deleteSteps(grid, first, last, grid.visibleSteps()); !deleted) {
+        m_prompts.error(deleted.error());
+        return;
+    }
+    changed(QStringLiteral("Ausschneiden: %1").arg(rowsText(first, last)));
+}
+
+void SequenceEditMenu::Einfuegen1Click()
+{
+    const int row = m_editor.currentRow();
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (row == 0 || !clipboard)
+        return;
+    finishCellEdit();
+    const auto parsed = stepedits::parseSteps(clipboard->text());
+    if (!parsed) {
+        m_prompts.error(parsed.error());
+        return;
+    }
+    SequenceGridModel& grid = m_grid;
+    const int col = m_editor.currentColumn();
+    if (const auto pasted = stepedits::pasteSteps(grid, *parsed, row, col, grid.visibleSteps()); !pasted) {
+        m_prompts.error(pasted.error());
+        return;
+    }
+    changed(QStringLiteral("Einfügen: %1").arg(rowsText(row, row + int(parsed->lines.size()) - 1)));
+}
+
+void SequenceEditMenu::SchrittEinfuegen1Click()
+{
+    const int row = m_editor.currentRow();
+    if (row == 0)
+        return;
+    finishCellEdit();
+    SequenceGridModel& grid = m_grid;
+    if (const auto inserted = stepedits::insertStep(grid, row, grid.visibleSteps()); !inserted) {
+        m_prompts.error(inserted.error());
+        return;
+    }
+    changed(QStringLiteral("Schritt einfügen in Zeile %1").arg(row));
+}
+
+void SequenceEditMenu::SchrittLoeschen1Click()
+{
+    const int row = m_editor.currentRow();
+    if (row == 0)
+        return;
+    finishCellEdit();
+    SequenceGridModel& grid = m_grid;
+    if (const auto deleted = stepedits::deleteSteps(grid, row, row, grid.visibleSteps()); !deleted) {
+        m_prompts.error(deleted.error());
+        return;
+    }
+    changed(QStringLiteral("Schritt löschen in Zeile %1").arg(row));
+}
+
+void SequenceEditMenu::FarbeWaehlen1Click()
+{
+    const int row = m_editor.currentRow();
+    if (row == 0)
+        return;
+    finishCellEdit();
+    SequenceGridModel& grid = m_grid;
+    RgbLevels colour{dialogLevel(grid.cell(SequenceGridModel::ColRed, row)),
+                     dialogLevel(grid.cell(SequenceGridModel::ColGreen, row)),
+                     dialogLevel(grid.cell(SequenceGridModel::ColBlue, row))};
+    if (!m_prompts.chooseColour(colour))
+        return;
+    grid.setCell(SequenceGridModel::ColRed, row, QString::number(colour.red));
+    grid.setCell(SequenceGridModel::ColGreen, row, QString::number(colour.green));
+    grid.setCell(SequenceGridModel::ColBlue, row, QString::number(colour.blue));
+    changed(QStringLiteral("Farbe in Zeile %1").arg(row));
+}

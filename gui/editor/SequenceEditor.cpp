@@ -1,0 +1,291 @@
+#include "editor/SequenceEditor.h"
+
+#include "sequence/GridRules.h"
+#include "sequence/HeaderValues.h"
+#include "document/SequenceDocument.h"
+#include "editor/SpinBinding.h"
+#include "sequence/SequenceGridModel.h"
+#include "editor/SequenceGridView.h"
+#include "sequence/SequenceTable.h"
+#include "sequence/TimeColumn.h"
+#include "widgets/FlatButton.h"
+#include "document/Prompts.h"
+#include "widgets/Placement.h"
+#include "widgets/SpinEdit.h"
+#include "widgets/StandardIcons.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+constexpr int GridTop = 88;
+} // namespace
+
+SequenceEditor::SequenceEditor(SequenceDocument& document, QWidget* parent)
+    : QWidget(parent), m_document(document), m_model(document.grid())
+{
+    setObjectName(QStringLiteral("SequenceEditorArea"));
+    // The header fields hold the ranges the command-line upload holds them to as well.
+    using namespace HeaderRange;
+
+    placeLabel(this, QStringLiteral("Zeit Anzeigeformat:"), 8, 6);
+    RB_Absolut = new QRadioButton(QStringLiteral("absolut"), this);
+    RB_Absolut->setObjectName(QStringLiteral("RB_Absolut"));
+    RB_Absolut->setGeometry(8, 24, 70, 18);
+    RB_Absolut->setChecked(true);
+    RB_Relativ = new QRadioButton(QStringLiteral("relativ"), this);
+    RB_Relativ->setObjectName(QStringLiteral("RB_Relativ"));
+    RB_Relativ->setGeometry(80, 24, 70, 18);
+
+    QLabel* speedLabel = placeLabel(this, QStringLiteral("Intervall:"), 144, 6);
+    Speed_CSpinEdit = TCSpinEdit::place(this, "Speed_CSpinEdit", SpeedMin, SpeedMax, 10, {228, 2, 46, 22}, speedLabel);
+    Speed_CSpinEdit->setSingleStep(2);
+    placeLabel(this, QStringLiteral("ms"), 278, 6);
+    LB_Intervall_real = new QLabel(QStringLiteral("10.000ms"), this);
+    LB_Intervall_real->setObjectName(QStringLiteral("LB_Intervall_real"));
+    LB_Intervall_real->setGeometry(150, 48, 60, 16);
+    LB_Intervall_real->hide();
+
+    QLabel* repeatLabel = placeLabel(this, QStringLiteral("Wiederholungen:"), 144, 30);
+    CSE_PlayMode = TCSpinEdit::place(this, "CSE_PlayMode", RepeatMin, RepeatMax, 0, {228, 27, 46, 22}, repeatLabel);
+    // Ends a few pixels inside the window's right edge.
+    placeLabel(this, QStringLiteral("0=Endlos"), 278, 31);
+
+    placeLabel(this, QStringLiteral("ENDE=65536"), 8, 62);
+
+    // Rotation buttons above the colour columns; the Tag is the grid column.
+    const struct {
+        const char* name;
+        int windowX;
+        int tag;
+        bool up;
+        const char* spoken;   // for screen readers: the button has no caption
+    } arrows[] = {{"BT_Red_Up", 924, 3, true, "Rot nach oben rotieren"},
+                  {"BT_Red_Down", 942, 3, false, "Rot nach unten rotieren"},
+                  {"BT_Green_Up", 966, 4, true, "Grün nach oben rotieren"},
+                  {"BT_Green_Down", 984, 4, false, "Grün nach unten rotieren"},
+                  {"BT_Blue_Up", 1008, 5, true, "Blau nach oben rotieren"},
+                  {"BT_Blue_Down", 1026, 5, false, "Blau nach unten rotieren"}};
+    TFlatButton* buttons[6];
+    for (int i = 0; i < 6; ++i) {
+        // No caption: an arrow glyph only.
+        auto* b = new TFlatButton(QString(), this);
+        b->setIcon(sharedStandardIcon(style(), arrows[i].up ? QStyle::SP_ArrowUp : QStyle::SP_ArrowDown));
+        b->setObjectName(QString::fromLatin1(arrows[i].name));
+        b->Tag = arrows[i].tag;
+        b->setGeometry(arrows[i].windowX - DesignLeft, 58, 17, 22);
+        b->setAccessibleName(QString::fromUtf8(arrows[i].spoken));
+        buttons[i] = b;
+    }
+    BT_Red_Up = buttons[0];
+    BT_Red_Down = buttons[1];
+    BT_Green_Up = buttons[2];
+    BT_Green_Down = buttons[3];
+    BT_Blue_Up = buttons[4];
+    BT_Blue_Down = buttons[5];
+
+    Sequenz_StringGrid = new SequenceGridView(m_model, this);
+    Sequenz_StringGrid->setGeometry(8, GridTop, 310, 630);
+
+    QLabel* countLabel = placeLabel(this, QStringLiteral("Tab.-Größe:"), 8, 700);
+    Count_CSpinEdit = TCSpinEdit::place(this, "Count_CSpinEdit", CountMin, StorageSteps, 1, {8, 716, 50, 22}, countLabel);
+    QLabel* endLabel = placeLabel(this, QStringLiteral("max. Zeit:"), 60, 700);
+    TSEnd_CSpinEdit = TCSpinEdit::place(this, "TSEnd_CSpinEdit", TsEndMin, TsEndMax, 0, {60, 716, 60, 22}, endLabel);
+    for (QWidget* w : std::initializer_list<QWidget*>{countLabel, Count_CSpinEdit, endLabel, TSEnd_CSpinEdit}) {
+        w->setEnabled(false);
+        w->hide();
+    }
+
+    for (QRadioButton* b : {RB_Absolut, RB_Relativ})
+        connect(b, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                RG_ZeitClick();
+        });
+    // The fields show the document's values and take the user's into it; the handlers
+    // follow the document, so they see every change, whoever made it.
+    bindSpinEdit(Speed_CSpinEdit, &m_document, &SequenceDocument::speedChanged, &SequenceDocument::setSpeed);
+    bindSpinEdit(CSE_PlayMode, &m_document, &SequenceDocument::repeatChanged, &SequenceDocument::setRepeat);
+    showInSpinEdit(Count_CSpinEdit, &m_document, &SequenceDocument::countChanged);
+    showInSpinEdit(TSEnd_CSpinEdit, &m_document, &SequenceDocument::tsEndChanged);
+    Count_CSpinEdit->setMaximum(m_document.maxSteps());
+    Count_CSpinEdit->setValue(m_document.count());
+    TSEnd_CSpinEdit->setValue(m_document.tsEnd());
+    // Count's field holds at most MaxSteps, and shows the Count the document reads under it
+    // (the document, not the field's text, keeps what a larger MaxSteps reads again).
+    connect(&m_document, &SequenceDocument::variantChanged, this, [this] {
+        Count_CSpinEdit->setMaximum(m_document.maxSteps());
+        Count_CSpinEdit->setValue(m_document.count());
+    });
+    connect(&m_document, &SequenceDocument::speedChanged, this, &SequenceEditor::Speed_CSpinEditChange);
+    connect(&m_document, &SequenceDocument::repeatChanged, this, &SequenceEditor::Speed_CSpinEditChange);
+    for (TFlatButton* b : {BT_Red_Down, BT_Green_Down, BT_Blue_Down})
+        connect(b, &QPushButton::clicked, this, [this, b] { BT_Red_DownClick(b); });
+    for (TFlatButton* b : {BT_Red_Up, BT_Green_Up, BT_Blue_Up})
+        connect(b, &QPushButton::clicked, this, [this, b] { BT_Red_UpClick(b); });
+    connect(&m_model, &SequenceGridModel::cellEdited, this, &SequenceEditor::Sequenz_StringGridSetEditText);
+    connect(Sequenz_StringGrid, &SequenceGridView::cellSelected, this, &SequenceEditor::Sequenz_StringGridClick);
+
+    // Where a cell's edit ends: another cell becomes current, or the editor closes (Enter,
+    // Escape, the focus going to another control; a message box of the check leaves it open).
+    connect(Sequenz_StringGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        emit cellEditEnded();
+        emit currentCellChanged();
+    });
+    connect(Sequenz_StringGrid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            &SequenceEditor::cellEditEnded);
+    // Each cell editor is watched for the window's keys once it is complete (polished).
+    Sequenz_StringGrid->viewport()->installEventFilter(this);
+}
+
+bool SequenceEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ChildPolished && watched == Sequenz_StringGrid->viewport()) {
+        if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+            editor->installEventFilter(this);
+    } else if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_windowKeys.contains(QKeySequence(key->keyCombination()))) {
+            key->ignore();   // not the editor's: the shortcut goes to the window's action
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int SequenceEditor::currentRow() const
+{
+    const int row = Sequenz_StringGrid->currentIndex().row();
+    return row >= 1 && row <= maxSteps() ? row : 0;
+}
+
+int SequenceEditor::currentColumn() const
+{
+    return Sequenz_StringGrid->currentIndex().column();
+}
+
+std::pair<int, int> SequenceEditor::selectedRows() const
+{
+    const int current = currentRow();
+    int first = current, last = current;
+    for (const QItemSelectionRange& range : Sequenz_StringGrid->selectionModel()->selection()) {
+        if (first == 0 || range.top() < first)
+            first = range.top();
+        last = std::max(last, range.bottom());
+    }
+    const int steps = maxSteps();
+    return {std::clamp(first, 1, steps), std::clamp(last, 1, steps)};
+}
+
+void SequenceEditor::closeCellEditor()
+{
+    Sequenz_StringGrid->closeCellEditor();
+}
+
+void SequenceEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The grid is anchored to the top, right and bottom edges.
+    Sequenz_StringGrid->setGeometry(8, GridTop, 310, qMax(40, 630 + height() - DesignHeight));
+}
+
+int SequenceEditor::maxSteps() const
+{
+    return m_document.maxSteps();
+}
+
+int SequenceEditor::speed() const
+{
+    return m_document.speed();
+}
+
+void SequenceEditor::check()
+{
+    emit runCheck();
+}
+
+void SequenceEditor::RG_ZeitClick()
+{
+    timecolumn::refreshTimeColumn(m_model, maxSteps(), speed(), RB_Relativ->isChecked());
+}
+
+void SequenceEditor::Speed_CSpinEditChange()
+{
+    const int code = ticks::speedCode(speed());
+    LB_Intervall_real->setText(QString::asprintf("%1.3fms", 2.0 * code));
+    // An odd Speed (from a file) becomes the even tick length it stands for; setting it
+    // runs this handler once more, which then changes nothing.
+    m_document.setSpeed(evenSpeed(speed()));
+    RG_ZeitClick();
+}
+
+void SequenceEditor::Sequenz_StringGridSetEditText(int col, int row)
+{
+    if (col == SequenceGridModel::ColTicks) {
+        gridrules::limitTickCell(m_model, row);
+        RG_ZeitClick();
+    }
+    Sequenz_StringGrid->viewport()->repaint();
+    check();
+}
+
+void SequenceEditor::Sequenz_StringGridClick(int col, int row)
+{
+    if (col == SequenceGridModel::ColClock) {
+        if (!editTimeCell(row))
+            return;
+    } else if (col >= SequenceGridModel::ColRed && col <= SequenceGridModel::ColBlue) {
+        Sequenz_StringGrid->openCellEditor(col, row);
+    }
+    if (col >= SequenceGridModel::ColClock)
+        emit ShowStepMarker(col, row);
+}
+
+bool SequenceEditor::editTimeCell(int row)
+{
+    ClockTime time = timecolumn::presetFromClockText(m_model.cell(SequenceGridModel::ColClock, row));
+    Sequenz_StringGrid->closeCellEditor();
+    if (!m_prompts || m_prompts->editTime(time) != 1)
+        return true;
+    m_model.setCell(SequenceGridModel::ColTicks, row, QString::number(timecolumn::enteredTicks(time, speed())));
+    m_model.setCell(SequenceGridModel::ColClock, row, timecolumn::enteredClockText(time));
+    const QString what = QStringLiteral("Zeit in Zeile %1").arg(row);
+    if (RB_Relativ->isChecked()) {
+        if (const auto converted = timecolumn::relativeToTicks(m_model, maxSteps(), speed()); !converted) {
+            m_prompts->showException(converted.error());
+            emit gridEdited(what);   // the rows above the error are converted
+            return false;
+        }
+    }
+    RG_ZeitClick();
+    emit gridEdited(what);
+    return true;
+}
+
+void SequenceEditor::rotate(TFlatButton* sender, bool down)
+{
+    if (const auto rotated = gridrules::rotateColourColumn(m_model, sender->Tag, down, maxSteps()); !rotated) {
+        if (m_prompts)
+            m_prompts->showException(rotated.error());
+        return;
+    }
+    check();
+    static const char* const colours[] = {"Rot", "Grün", "Blau"};
+    const int colour = std::clamp(sender->Tag - SequenceGridModel::ColRed, 0, 2);
+    emit gridEdited(QStringLiteral("%1 nach %2 rotieren")
+                        .arg(QString::fromUtf8(colours[colour]), down ? QStringLiteral("unten") : QStringLiteral("oben")));
+}
+
+void SequenceEditor::BT_Red_DownClick(TFlatButton* sender)
+{
+    rotate(sender, true);
+}
+
+void SequenceEditor::BT_Red_UpClick(TFlatButton* sender)
+{
+    rotate(sender, false);
+}

@@ -1,0 +1,141 @@
+#include "editor/SequenceUploader.h"
+
+#include "protocol/Upload.h"
+#include "document/DocumentUploadSource.h"
+#include "document/SequenceDocument.h"
+#include "editor/SequencePanel.h"
+#include "document/UploadSession.h"
+#include "link/Transmitter.h"
+
+#include <QEvent>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+QString idleCaption()
+{
+    return QStringLiteral("Übertragen");
+}
+} // namespace
+
+SequenceUploader::SequenceUploader(Transmitter& transmitter, const SequenceDocument& document, SequencePanel& panel,
+                                   Services services, QObject* parent)
+    : QObject(parent), m_transmitter(transmitter), m_document(document), m_panel(panel),
+      m_services(std::move(services))
+{
+    connect(&m_panel, &SequencePanel::uploadClicked, this, &SequenceUploader::BB_SequenzSendenClick);
+    connect(&m_panel, &SequencePanel::storeClicked, this, &SequenceUploader::BB_SequenzSpeichernClick);
+    connect(&m_panel, &SequencePanel::playClicked, this, &SequenceUploader::BB_SequenzAbspielenClick);
+    connect(&m_panel, &SequencePanel::abandonClicked, this, &SequenceUploader::BB_SequenzAbbruchClick);
+    m_window = m_panel.window();
+    m_window->installEventFilter(this);
+}
+
+bool SequenceUploader::eventFilter(QObject* watched, QEvent* event)
+{
+    // Nothing in the program refuses a close, so the close event means the window goes.
+    if (watched == m_window && event->type() == QEvent::Close && m_busy)
+        m_closing = true;
+    return QObject::eventFilter(watched, event);
+}
+
+void SequenceUploader::advanceProgress()
+{
+    // The thread stays busy between the event pumps; show the progress at once.
+    m_panel.setProgress(m_panel.progress() + 1, true);
+}
+
+void SequenceUploader::setCommitButtonsEnabled(bool enabled)
+{
+    m_panel.setCommitEnabled(enabled);
+}
+
+void SequenceUploader::BB_SequenzSendenClick()
+{
+    // The button is disabled while an upload runs; this also keeps a programmatic call
+    // from starting a second upload inside the first one's event pumping.
+    if (m_busy)
+        return;
+    const int module = m_services.moduleIndex();
+    // A file loaded or a variant switched while events are let through must not change
+    // the length of the stream or its checksum: MaxSteps counts as it was at the start.
+    const int steps = std::max(0, m_document.maxSteps());
+    // Pumping events may run anything, the window's destruction included: pump through a
+    // copy of the function, and touch nothing of this object once it is gone.
+    const std::function<void()> pump = m_services.processEvents;
+    const QPointer<SequenceUploader> alive(this);
+    m_busy = true;
+    m_closing = false;
+
+    emit simulationStopRequested();
+    m_panel.setUploadEnabled(false);
+    m_panel.setUploadCaption(QString::fromStdString(protocol::pendingChecksumCaption()), true);
+    m_panel.setProgress(0, false);
+    advanceProgress();
+
+    UploadSession::Hooks hooks;
+    // The bar advances for the opening and the data frames, not for the checksum frame.
+    hooks.frameSent = [this](const PacedOutcome&, bool closing) {
+        if (!closing)
+            advanceProgress();
+    };
+    hooks.betweenSteps = [&] {
+        if (pump)
+            pump();
+        return alive && !m_closing;
+    };
+    const DocumentUploadSource source(m_document);
+    // A refused frame (or one skipped while there was no transmitter) is counted, and the
+    // stream goes on: the module then holds an incomplete stream, which the status says.
+    const UploadResult result =
+        UploadSession(m_transmitter, source, RefusedFrames::CountAndGoOn, std::move(hooks)).run(module, steps);
+    if (result.end != UploadResult::End::Completed) {
+        if (alive)
+            abandonTransfer();
+        return;
+    }
+
+    m_panel.setUploadCaption(QString::fromStdString(protocol::checksumCaption(result.checksum)), true);
+    m_panel.setProgress(0, true);
+    setCommitButtonsEnabled(true);
+    m_busy = false;
+    // The checksum caption alone would pass for success.
+    if (result.notSent > 0)
+        m_transmitter.reportStatus(QString::fromStdString(protocol::incompleteUploadText(result.notSent, result.frames)));
+}
+
+void SequenceUploader::abandonTransfer()
+{
+    // The module gets no checksum frame for the part it received; nothing is left to commit.
+    m_panel.setProgress(0, false);
+    m_panel.setUploadCaption(idleCaption(), false);
+    m_panel.setUploadEnabled(true);
+    m_busy = false;
+    m_closing = false;
+}
+
+template <typename Frames>
+void SequenceUploader::commit(const Frames& frames)
+{
+    const int module = m_services.moduleIndex();
+    setCommitButtonsEnabled(false);
+    for (const ChannelFrame& f : frames)
+        m_transmitter.sendPaced(module, f);
+    m_panel.setUploadEnabled(true);
+}
+
+void SequenceUploader::BB_SequenzSpeichernClick()
+{
+    commit(protocol::storeFrames());
+}
+
+void SequenceUploader::BB_SequenzAbspielenClick()
+{
+    commit(protocol::playFrames());
+}
+
+void SequenceUploader::BB_SequenzAbbruchClick()
+{
+    commit(protocol::abandonFrames());
+}

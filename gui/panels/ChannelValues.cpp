@@ -1,0 +1,85 @@
+#include "panels/ChannelValues.h"
+
+#include "panels/ChannelSliders.h"
+#include "panels/ModuleSelection.h"
+#include "panels/NormalPanel.h"
+#include "link/Transmitter.h"
+#include "widgets/FlatButton.h"
+#include "widgets/PaintPace.h"
+#include "widgets/SpinEdit.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QScrollBar>
+
+ChannelValues::ChannelValues(Transmitter& transmitter, ChannelSliders& sliders, NormalPanel& normal,
+                             std::function<int()> moduleIndex, QObject* parent)
+    : QObject(parent), m_transmitter(transmitter), m_sliders(sliders), m_normal(normal),
+      m_moduleIndex(std::move(moduleIndex))
+{
+    // valueChanged, not sliderMoved: the preview and the simulation move the sliders
+    // from code and rely on the handlers running (live sending included).
+    connect(&m_sliders, &ChannelSliders::positionChanged, this, [this](int channel) { channelChange(channel); });
+    connect(&m_normal, &NormalPanel::sendValuesClicked, this, &ChannelValues::BB_RC5_extendedClick);
+    connect(&m_normal, &NormalPanel::freeFrameClicked, this, &ChannelValues::BT_RC5_16B_sendenClick);
+}
+
+int ChannelValues::sentValue(int position, int percent)
+{
+    return (255 - position) * percent / 100;
+}
+
+int ChannelValues::channelValue(int channel) const
+{
+    return 255 - m_sliders.position(channel);
+}
+
+int ChannelValues::sentValue(int channel) const
+{
+    return sentValue(m_sliders.position(channel), m_percent[std::size_t(channel)]);
+}
+
+void ChannelValues::setPercent(int channel, int percent)
+{
+    if (channel >= 0 && channel < 3)
+        m_percent[std::size_t(channel)] = percent;
+}
+
+void ChannelValues::channelChange(int channel)
+{
+    const int sent = sentValue(channel);
+    m_normal.setChannelValueText(channel, channelValue(channel));
+    if (m_liveSending) {
+        m_transmitter.sendOnce(m_moduleIndex(), {m_normal.toggle(), channel, sent});
+        invertToggle();
+    }
+    // A drag sends one blocking frame per step; the field must keep up on screen. During a
+    // simulation tick the paint waits for the display's next frame.
+    m_normal.repaintChannelValue(channel);
+    emit colourChanged(colour());
+}
+
+void ChannelValues::BB_RC5_extendedClick()
+{
+    const bool toggle = m_normal.toggle();
+    const int module = m_moduleIndex();
+    for (int channel = 0; channel < 3; ++channel)
+        m_transmitter.sendOnce(module, {toggle, channel, sentValue(channel)});
+    invertToggle();
+}
+
+void ChannelValues::BT_RC5_16B_sendenClick()
+{
+    m_transmitter.sendOnce(m_moduleIndex(), {m_normal.toggle(), m_normal.frameChannel(), m_normal.frameData()});
+    invertToggle();
+}
+
+void ChannelValues::invertToggle()
+{
+    m_normal.setToggle(!m_normal.toggle());
+}
+
+QColor ChannelValues::colour() const
+{
+    return QColor(channelValue(0), channelValue(1), channelValue(2));
+}

@@ -1,3 +1,0 @@
-#include "transmitter/HidLog.h"
-
-Q_LOGGING_CATEGORY(lcHid, "tintaro.hid", QtInfoMsg)
