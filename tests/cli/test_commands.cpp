@@ -310,6 +310,7 @@ void TestCliCommands::toggleFileOfOthersIsNotTouched_data()
     QTest::newRow("fifo") << "fifo" << "keine reguläre Datei";
     QTest::newRow("owned by another user") << "owner" << QStringLiteral("die Datei gehört nicht dem Benutzer %1").arg(::geteuid());
     QTest::newRow("folder writable by others") << "folder" << "der Ordner ist auch für andere zugänglich (Rechte 0777)";
+    QTest::newRow("hard link") << "hard link" << "die Datei hat weitere harte Verknüpfungen (2 Namen)";
 }
 
 void TestCliCommands::toggleFileOfOthersIsNotTouched()
@@ -333,6 +334,10 @@ void TestCliCommands::toggleFileOfOthersIsNotTouched()
             QSKIP("giving a file to another user needs root");
         writeToggleFile(rig.toggleFile, "rc5=1\n");
         QVERIFY(::chown(toggle.constData(), 65534, 65534) == 0);
+    } else if (kind == "hard link") {
+        // The victim as the program would accept it, the toggle file a second name of it.
+        QVERIFY(::chmod(QFile::encodeName(victim).constData(), 0600) == 0);
+        QVERIFY(::link(QFile::encodeName(victim).constData(), toggle.constData()) == 0);
     } else if (kind == "folder") {
         QVERIFY(QDir(rig.dir.path()).mkdir(QStringLiteral("shared")));
         const QByteArray shared = QFile::encodeName(rig.dir.filePath(QStringLiteral("shared")));
