@@ -168,6 +168,11 @@ RawFileDialog::RawFileDialog(QWidget* parent, const QString& title, QFileDialog:
     auto* buttons = new QDialogButtonBox(
         (mode == QFileDialog::AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save) | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons, 5, 0, 1, 3);
+    // With an accelerator, as in Qt's file dialog.
+    if (QPushButton* open = buttons->button(QDialogButtonBox::Open))
+        open->setText(QStringLiteral("&Öffnen"));
+    if (QPushButton* save = buttons->button(QDialogButtonBox::Save))
+        save->setText(QStringLiteral("&Speichern"));
     connect(buttons, &QDialogButtonBox::accepted, this, &RawFileDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
