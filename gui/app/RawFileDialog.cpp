@@ -128,6 +128,7 @@ RawFileDialog::RawFileDialog(QWidget* parent, const QString& title, QFileDialog:
 {
     setWindowTitle(title);
     setSizeGripEnabled(true);
+    resize(560, 400);
     auto* layout = new QGridLayout(this);
 
     auto* lookIn = new QLabel(QStringLiteral("Suchen in:"), this);
