@@ -2,6 +2,7 @@
 #include "Bridge.h"
 #include "BridgeConfig.h"
 #include "BridgeLog.h"
+#include "base/StandardOutput.h"
 #include "base/Version.h"
 #include "hidraw/HidapiBackend.h"
 #include "udev/UdevWatcher.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Help and version leave through exit(): a lost output is caught there.
+    stdoutput::guard("tintaro-bridge");
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tintaro-bridge"));
@@ -99,11 +102,11 @@ int main(int argc, char** argv)
         setup.password = *password;
     }
     if (parser.isSet(checkOption)) {
-        QTextStream(stdout) << QStringLiteral("Konfiguration in Ordnung: Knoten %1, Broker %2:%3%4\n")
-                                   .arg(config->node, config->host)
-                                   .arg(config->effectivePort())
-                                   .arg(config->tls() ? QStringLiteral(" (TLS)") : QString());
-        return ExitOk;
+        return stdoutput::print("tintaro-bridge", QStringLiteral("Konfiguration in Ordnung: Knoten %1, Broker %2:%3%4\n")
+                                                      .arg(config->node, config->host)
+                                                      .arg(config->effectivePort())
+                                                      .arg(config->tls() ? QStringLiteral(" (TLS)") : QString()),
+                                ExitOk);
     }
 
     HidapiBackend hid;

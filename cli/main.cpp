@@ -2,6 +2,7 @@
 #include "Arguments.h"
 #include "TintaroSend.h"
 #include "ToggleState.h"
+#include "base/StandardOutput.h"
 #include "sequence/FileName.h"
 #include "hidraw/HidapiBackend.h"
 
@@ -9,19 +10,20 @@
 #include <QTextStream>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    stdoutput::guard("tintaro-send");
     QCoreApplication app(argc, argv);
     // File names may hold bytes that are not UTF-8: decoded losslessly, not by arguments().
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << fileNameFromBytes(argv[i]);
 
-    QTextStream out(stdout);
+    // Written by descriptor: a failed write keeps its own reason.
+    stdoutput::FdDevice output(STDOUT_FILENO);
+    QTextStream out(&output);
     QTextStream err(stderr);
     HidapiBackend backend;
     cli::Environment env;
@@ -35,12 +37,11 @@ int main(int argc, char** argv)
     out.flush();
     // Output that did not arrive (a full disk, a closed pipe) is a failure: a script would miss
     // the checksum or the device list.
-    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        err << "tintaro-send: die Standardausgabe kann nicht geschrieben werden: "
-            << QString::fromLocal8Bit(std::strerror(errno ? errno : EIO)) << '\n';
+    err.flush();
+    if (output.failure() != 0 || out.status() != QTextStream::Ok) {
+        stdoutput::reportFailure("tintaro-send", output.failure() ? output.failure() : EIO);
         if (code == cli::ExitOk)
             code = cli::ExitFailed;
     }
-    err.flush();
     return code;
 }

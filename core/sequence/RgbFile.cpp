@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +49,83 @@ QString stepKey(const StepKey& k, int step)
 
 QString writeError(const QString& path)
 {
-    return QStringLiteral("nach %1 kann nicht geschrieben werden").arg(path);
+    return QStringLiteral("nach %1 kann nicht geschrieben werden").arg(shownFileName(path));
+}
+
+// Writes all of `bytes` to `fd`.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// The save for a name that Qt cannot spell (bytes that are not UTF-8, kept losslessly in the
+// QString): the same rules as the save through Qt's classes, on the bytes. The content goes to
+// a new file of a plain name in the same folder, which then replaces the named one.
+Result<void, QString> saveUnderRawName(const QString& path, const RgbFileData& data)
+{
+    const auto fail = [&]() -> Result<void, QString> { return Failure{writeError(path)}; };
+    const QByteArray bytes = fileNameToBytes(path);
+    const qsizetype slash = bytes.lastIndexOf('/');
+    const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : bytes.left(slash);
+    const QByteArray name = bytes.mid(slash + 1);
+    const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || name.isEmpty()) {
+        if (folder >= 0)
+            ::close(folder);
+        return fail();
+    }
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    QByteArray existing;
+    std::optional<mode_t> mode;  // the replaced file's; a new file gets what the umask leaves
+    struct stat st {};
+    if (::fstatat(folder, name.constData(), &st, 0) == 0) {
+        // As the save through Qt: a file we cannot read, a write-protected file or one too large
+        // to be a sequence file stays as it is.
+        if (!S_ISREG(st.st_mode) || ::faccessat(folder, name.constData(), W_OK, 0) != 0 || (st.st_mode & 0222) == 0 ||
+            st.st_size > RgbFileSizeLimit)
+            return fail();
+        const int in = ::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (in < 0)
+            return fail();
+        QFile file;
+        if (!file.open(in, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(in);
+            return fail();
+        }
+        existing = file.read(RgbFileSizeLimit);
+        if (file.error() != QFileDevice::NoError)
+            return fail();
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return fail();
+    }
+    const QByteArray content = writeRgbFile(existing, data);
+    QByteArray temporary;
+    int out = -1;
+    for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
+        temporary = ".tintaro-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(attempt) + ".tmp";
+        out = ::openat(folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out < 0 && errno != EEXIST)
+            return fail();
+    }
+    if (out < 0)
+        return fail();
+    bool written = writeAll(out, content) && (!mode || ::fchmod(out, *mode) == 0) && ::fsync(out) == 0;
+    written = ::close(out) == 0 && written;
+    if (!written || ::renameat(folder, temporary.constData(), folder, name.constData()) != 0) {
+        ::unlinkat(folder, temporary.constData(), 0);
+        return fail();
+    }
+    return {};
 }
 
 }  // namespace
@@ -148,6 +227,8 @@ Result<RgbFileData, RgbFileError> loadRgbFile(const QString& path)
 
 Result<void, QString> saveRgbFile(const QString& path, const RgbFileData& data)
 {
+    if (fileNameToBytes(path) != QFile::encodeName(path))
+        return saveUnderRawName(path, data);
     auto fail = [&]() -> Result<void, QString> { return Failure{writeError(path)}; };
     QByteArray existing;
     const QFileInfo info(path);

@@ -18,14 +18,11 @@ void QtPrompts::showException(const QString& text)
     box.exec();
 }
 
-std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileDialogRequest& request,
-                                            QFileDialog::AcceptMode mode)
+std::unique_ptr<RawFileDialog> makeFileDialog(QWidget* parent, const FileDialogRequest& request,
+                                              QFileDialog::AcceptMode mode)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, request.title);
-    // Qt's own dialog in every desktop: its texts come from Qt's German translation, like
-    // the rest of the window, and the filters and default suffix behave the same everywhere.
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setAcceptMode(mode);
+    // Our own dialog, not Qt's: Qt's drops the names that are not UTF-8 (see RawFileDialog.h).
+    auto dialog = std::make_unique<RawFileDialog>(parent, request.title, mode);
     // "*.*" would hide names without a dot here; all files means all files.
     QStringList filters = request.filters;
     for (QString& f : filters)
@@ -33,9 +30,6 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileDialogReq
     dialog->setNameFilters(filters);
     dialog->setDefaultSuffix(request.defaultSuffix);
     dialog->setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog->setOption(QFileDialog::ReadOnly, false);
-    dialog->setSizeGripEnabled(true);
     return dialog;
 }
 

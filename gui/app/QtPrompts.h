@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RawFileDialog.h"
 #include "document/Prompts.h"
 
 #include <QFileDialog>
@@ -10,7 +11,7 @@
 class QWidget;
 
 // The open or save dialog for `request`, not yet shown.
-std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileDialogRequest& request,
+std::unique_ptr<RawFileDialog> makeFileDialog(QWidget* parent, const FileDialogRequest& request,
                                             QFileDialog::AcceptMode mode);
 
 // The program's modal interactions as Qt dialogs.

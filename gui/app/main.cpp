@@ -7,6 +7,7 @@
 #include "app/StartupGuard.h"
 #include "app/TForm1.h"
 #include "sequence/FileName.h"
+#include "base/StandardOutput.h"
 #include "editor/TimeDialog.h"
 #include "hidraw/HidapiBackend.h"
 #include "udev/UdevWatcher.h"
@@ -80,16 +81,19 @@ int startAndRun(QApplication& app, const CommandLineRequest& request)
 
 int main(int argc, char** argv)
 {
+    stdoutput::guard("tintaro");
     // Read before QApplication exists: help, version and mistakes need no display. A file's
     // name may hold bytes that are not UTF-8: decoded losslessly so that it opens.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << fileNameFromBytes(argv[i]);
     const CommandLineRequest request = parseCommandLine(arguments);
-    if (request.action != CommandLineRequest::Run) {
-        std::fputs(request.text.toLocal8Bit().constData(), request.action == CommandLineRequest::Error ? stderr : stdout);
+    if (request.action == CommandLineRequest::Error) {
+        std::fputs(request.text.toLocal8Bit().constData(), stderr);
         return request.exitCode;
     }
+    if (request.action != CommandLineRequest::Run)
+        return stdoutput::print("tintaro", request.text, request.exitCode);
     const QString noDisplay =
         missingDisplayMessage(arguments, [](const char* name) { return qEnvironmentVariable(name); });
     if (!noDisplay.isEmpty()) {

@@ -310,6 +310,10 @@ void TestCliCommands::toggleFileOfOthersIsNotTouched_data()
     QTest::newRow("fifo") << "fifo" << "keine reguläre Datei";
     QTest::newRow("owned by another user") << "owner" << QStringLiteral("die Datei gehört nicht dem Benutzer %1").arg(::geteuid());
     QTest::newRow("folder writable by others") << "folder" << "der Ordner ist auch für andere zugänglich (Rechte 0777)";
+    QTest::newRow("hard link") << "hard link" << "die Datei hat weitere harte Verknüpfungen (2 Namen)";
+    // Another user could turn the link to their own folder at any time.
+    QTest::newRow("link in a folder writable by others")
+        << "link in shared" << "der Ordner @DIR@/shared ist auch für andere beschreibbar (Rechte 0777)";
 }
 
 void TestCliCommands::toggleFileOfOthersIsNotTouched()
@@ -333,6 +337,19 @@ void TestCliCommands::toggleFileOfOthersIsNotTouched()
             QSKIP("giving a file to another user needs root");
         writeToggleFile(rig.toggleFile, "rc5=1\n");
         QVERIFY(::chown(toggle.constData(), 65534, 65534) == 0);
+    } else if (kind == "hard link") {
+        // The victim as the program would accept it, the toggle file a second name of it.
+        QVERIFY(::chmod(QFile::encodeName(victim).constData(), 0600) == 0);
+        QVERIFY(::link(QFile::encodeName(victim).constData(), toggle.constData()) == 0);
+    } else if (kind == "link in shared") {
+        const QDir root(rig.dir.path());
+        QVERIFY(root.mkdir(QStringLiteral("shared")) && root.mkdir(QStringLiteral("own")));
+        QVERIFY(::chmod(QFile::encodeName(root.filePath(QStringLiteral("shared"))).constData(), 0777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(root.filePath(QStringLiteral("own"))).constData(), 0700) == 0);
+        QVERIFY(::symlink(QFile::encodeName(root.filePath(QStringLiteral("own"))).constData(),
+                          QFile::encodeName(root.filePath(QStringLiteral("shared/link"))).constData()) == 0);
+        rig.toggleFile = root.filePath(QStringLiteral("shared/link/toggle"));
+        reason.replace(QStringLiteral("@DIR@"), rig.dir.path());
     } else if (kind == "folder") {
         QVERIFY(QDir(rig.dir.path()).mkdir(QStringLiteral("shared")));
         const QByteArray shared = QFile::encodeName(rig.dir.filePath(QStringLiteral("shared")));
@@ -353,7 +370,7 @@ void TestCliCommands::toggleFileOfOthersIsNotTouched()
     QCOMPARE(after.st_size, before.st_size);
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    if (kind == "folder")
+    if (kind == "folder" || kind == "link in shared")
         QVERIFY(!QFileInfo::exists(rig.toggleFile));
 }
 

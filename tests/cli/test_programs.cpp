@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -81,8 +82,78 @@ Outcome run(const QByteArray& program, const QByteArrayList& args, const QByteAr
 
 const QByteArray Send = TINTARO_SEND_BINARY;
 const QByteArray Window = TINTARO_BINARY;
+const QByteArray Bridge = TINTARO_BRIDGE_BINARY;
+
+// How standard output is lost: a full disk, a descriptor closed by the caller, a pipe whose
+// reader has gone (as `| head -0`).
+enum class LostOutput { Full, Closed, ClosedPipe };
+
+// Runs program with args, its standard output lost as `how`, in the C locale (the system's
+// reasons in English) and with SIGPIPE as a shell leaves it: by default.
+Outcome runWithLostOutput(const QByteArray& program, const QByteArrayList& args, LostOutput how,
+                          const QTemporaryDir& scratch)
+{
+    const QByteArray errPath = QFile::encodeName(scratch.filePath("err"));
+    std::vector<char*> argv{const_cast<char*>(program.constData())};
+    for (const QByteArray& a : args)
+        argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    QByteArrayList envList;
+    for (char** e = environ; *e; ++e)
+        if (!QByteArray(*e).startsWith("LC_ALL=") && !QByteArray(*e).startsWith("LANGUAGE="))
+            envList << QByteArray(*e);
+    envList << "LC_ALL=C";
+    std::vector<char*> envp;
+    for (const QByteArray& e : envList)
+        envp.push_back(const_cast<char*>(e.constData()));
+    envp.push_back(nullptr);
+
+    int pipeEnds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    switch (how) {
+    case LostOutput::Full:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+        break;
+    case LostOutput::Closed:
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        break;
+    case LostOutput::ClosedPipe:
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return {};
+        ::close(pipeEnds[0]);  // the reader is gone before the first write
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        break;
+    }
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    Outcome o;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (pipeEnds[1] >= 0)
+        ::close(pipeEnds[1]);
+    if (spawned != 0)
+        return o;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.err = readAll(scratch.filePath("err"));
+    return o;
+}
 
 } // namespace
+
+Q_DECLARE_METATYPE(LostOutput)
 
 class TestPrograms : public QObject {
     Q_OBJECT
@@ -90,6 +161,8 @@ private slots:
     void sendTakesFileNamesThatAreNotUtf8();
     void sendFailsWhenItsOutputIsLost_data();
     void sendFailsWhenItsOutputIsLost();
+    void everyProgramSaysWhyItsOutputIsLost_data();
+    void everyProgramSaysWhyItsOutputIsLost();
     void windowNamesTheDisplayItCannotReach_data();
     void windowNamesTheDisplayItCannotReach();
 };
@@ -143,6 +216,64 @@ void TestPrograms::sendFailsWhenItsOutputIsLost()
     const Outcome fine = run(Send, args, {}, {}, dir);
     QCOMPARE(fine.code, 0);
     QVERIFY(fine.err.isEmpty());
+}
+
+void TestPrograms::everyProgramSaysWhyItsOutputIsLost_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArrayList>("args");
+    QTest::addColumn<LostOutput>("how");
+    QTest::addColumn<QByteArray>("err");
+    struct Call {
+        const char* row;
+        QByteArray program;
+        QByteArrayList args;
+        QByteArray name;
+    };
+    // --check reads a configuration: the one written by init().
+    const Call calls[] = {
+        {"tintaro-send --help", Send, {"--help"}, "tintaro-send"},
+        {"tintaro-send --version", Send, {"--version"}, "tintaro-send"},
+        {"tintaro --help", Window, {"--help"}, "tintaro"},
+        {"tintaro --version", Window, {"--version"}, "tintaro"},
+        {"tintaro-bridge --help", Bridge, {"--help"}, "tintaro-bridge"},
+        {"tintaro-bridge --version", Bridge, {"--version"}, "tintaro-bridge"},
+        {"tintaro-bridge --check", Bridge, {"--config", "@CONFIG@", "--check"}, "tintaro-bridge"},
+    };
+    const struct {
+        const char* row;
+        LostOutput how;
+        QByteArray reason;
+    } losses[] = {
+        {"/dev/full", LostOutput::Full, "No space left on device"},
+        {"closed stdout", LostOutput::Closed, "Bad file descriptor"},
+        {"closed pipe", LostOutput::ClosedPipe, "Broken pipe"},
+    };
+    for (const Call& c : calls)
+        for (const auto& loss : losses)
+            QTest::addRow("%s, %s", c.row, loss.row)
+                << c.program << c.args << loss.how
+                << c.name + ": die Standardausgabe kann nicht geschrieben werden: " + loss.reason + '\n';
+}
+
+// Exit 1 and the reason of the write that failed, never 0 or death by SIGPIPE (141).
+void TestPrograms::everyProgramSaysWhyItsOutputIsLost()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArrayList, args);
+    QFETCH(LostOutput, how);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile config(dir.filePath(QStringLiteral("bridge.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[mqtt]\nbroker = 127.0.0.1\nnode = pruefung\n");
+    config.close();
+    for (QByteArray& a : args)
+        a.replace("@CONFIG@", QFile::encodeName(config.fileName()));
+    const Outcome o = runWithLostOutput(program, args, how, dir);
+    QCOMPARE(o.err, err);
+    QCOMPARE(o.code, 1);
 }
 
 void TestPrograms::windowNamesTheDisplayItCannotReach_data()
