@@ -402,8 +402,8 @@ QString helpText()
         "  2  falscher Aufruf: unbekannter Befehl oder unbekannte Option, ein Wert\n"
         "     außerhalb seines Bereichs. Nichts wurde gesendet\n"
         "  3  kein Sender gefunden, oder er lässt sich nicht öffnen\n"
-        "  4  der Sender blieb länger als --wait von einem anderen Programm belegt.\n"
-        "     Nichts wurde gesendet\n");
+        "  4  der Sender blieb länger, als gewartet wird, von einem anderen Programm\n"
+        "     belegt. Nichts wurde gesendet\n");
 }
 
 } // namespace cli
