@@ -55,6 +55,24 @@ void Transmitter::setSharedToggles(const SharedToggles& toggles)
         m_lock->setToggles(toggles);
 }
 
+void Transmitter::setSharedStandardToggle(bool toggle)
+{
+    if (!m_lock || !m_lock->held())
+        return;
+    SharedToggles t = m_lock->toggles().value_or(SharedToggles{});
+    t.standard = toggle;
+    m_lock->setToggles(t);
+}
+
+void Transmitter::setSharedExtendedToggle(bool toggle)
+{
+    if (!m_lock || !m_lock->held())
+        return;
+    SharedToggles t = m_lock->toggles().value_or(SharedToggles{});
+    t.extended = toggle;
+    m_lock->setToggles(t);
+}
+
 void Transmitter::reportBusy()
 {
     emit statusChanged(busyText());

@@ -40,6 +40,9 @@ public:
     // program has written them yet or the device has no lock.
     std::optional<SharedToggles> sharedToggles() const;
     void setSharedToggles(const SharedToggles& toggles);
+    // Writes one of the two bits, keeping the other as the newest state has it.
+    void setSharedStandardToggle(bool toggle);
+    void setSharedExtendedToggle(bool toggle);
 
     // The pacing values' ranges and start values, which the window's spin edits and the
     // command line's options share.
