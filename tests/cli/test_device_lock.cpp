@@ -121,6 +121,9 @@ private slots:
     void foreignAndLinkedStateFilesAreIgnored();
     void waitOption_data();
     void waitOption();
+    void jobsOfOneProcessNest();
+    void holderFileReadableByOthers();
+    void goneHolderIsNotShown();
 };
 
 void TestCliDeviceLock::waitZeroGivesUpAtOnce()
@@ -304,6 +307,57 @@ void TestCliDeviceLock::waitOption()
     QCOMPARE(r.code, code);
     QCOMPARE(r.err, err);
     QCOMPARE(rig.reports(), QStringList());
+}
+
+void TestCliDeviceLock::jobsOfOneProcessNest()
+{
+    QTemporaryDir shared;
+    const QString node = makeNode(shared);
+    DeviceLock mine(node, shared.path(), QStringLiteral("tintaro"));
+    DeviceLock other(node, shared.path(), QStringLiteral("tintaro-bridge"));
+    QVERIFY(mine.tryAcquire());
+    QVERIFY(mine.tryAcquire());  // a frame inside the upload's job
+    QVERIFY(!other.tryAcquire());
+    mine.release();
+    QVERIFY(mine.held());
+    QVERIFY(!other.tryAcquire());
+    mine.release();
+    QVERIFY(!mine.held());
+    QVERIFY(other.tryAcquire());
+    QVERIFY(!mine.tryAcquire());
+}
+
+void TestCliDeviceLock::holderFileReadableByOthers()
+{
+    QTemporaryDir shared;
+    const QString node = makeNode(shared);
+    DeviceLock lock(node, shared.path(), QStringLiteral("tintaro bridge\n"));
+    QVERIFY(lock.tryAcquire());
+    QVERIFY(lock.setToggles({false, true}));
+    const QString path = shared.filePath(QStringLiteral("tintaro-hidraw0.%1").arg(::geteuid()));
+    QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    // Blanks and control characters never reach the file.
+    QCOMPARE(f.readAll(), QStringLiteral("sequence 2\nprogram tintarobridge\npid %1\ntoggles 0 1\n")
+                              .arg(::getpid())
+                              .toLatin1());
+    QCOMPARE(lock.holder(), (LockHolder{QStringLiteral("tintarobridge"), ::getpid()}));
+}
+
+void TestCliDeviceLock::goneHolderIsNotShown()
+{
+    QTemporaryDir shared;
+    const QString node = makeNode(shared);
+    ForkedHolder holder(node, shared.path());
+    QVERIFY(holder.holds());
+    DeviceLock reader(node, shared.path(), QStringLiteral("reader"));
+    QCOMPARE(reader.holder(), (LockHolder{QStringLiteral("tintaro-bridge"), holder.pid()}));
+    holder.kill9();
+    // Its file stays behind, but names a process that is gone.
+    QCOMPARE(reader.holder(), std::nullopt);
+    QVERIFY(reader.tryAcquire());
 }
 
 TINTARO_REGISTER_TEST(TestCliDeviceLock);
