@@ -275,6 +275,17 @@ void Bridge::runNext()
     m_scheduled = false;
     if (m_queue.empty() || m_running)
         return;
+    // The job holds the transmitter for all its frames. While another program holds it, the
+    // command stays queued (a newer colour for the light still replaces it) and is tried again.
+    TransmitterJob held(m_transmitter);
+    if (!held) {
+        waitForTransmitter();
+        return;
+    }
+    if (m_busyLogged)
+        qCInfo(bridgeLog) << "Sender wieder frei";
+    m_busySince.invalidate();
+    m_busyLogged = false;
     m_running = true;
     const Job job = std::move(m_queue.front());
     m_queue.pop_front();
@@ -285,6 +296,24 @@ void Bridge::runNext()
     m_running = false;
     emit commandDone();
     scheduleNext();
+}
+
+void Bridge::waitForTransmitter()
+{
+    constexpr int RetryMs = 50;
+    constexpr qint64 LogAfterMs = 5000;
+    if (!m_busySince.isValid())
+        m_busySince.start();
+    if (!m_busyLogged && m_busySince.elapsed() >= LogAfterMs) {
+        m_busyLogged = true;
+        const auto holder = m_transmitter.lockHolder();
+        qCWarning(bridgeLog).noquote() << QStringLiteral("Sender belegt: ein anderes Programm überträgt gerade%1; "
+                                                         "die Befehle warten")
+                                              .arg(holder ? QStringLiteral(" (%1, PID %2)").arg(holder->program).arg(holder->pid)
+                                                          : QString());
+    }
+    m_scheduled = true;
+    QTimer::singleShot(RetryMs, this, &Bridge::runNext);
 }
 
 void Bridge::sendOnce(int target, const ChannelFrame& f)
@@ -313,7 +342,11 @@ void Bridge::runLight(const LightJob& job)
     m_lastRefusal.clear();
     const LightCommand& c = job.command;
     const LightState next = applyCommand(m_states[std::size_t(t)], c);
-    // Each action carries one toggle and inverts it afterwards, as the window's buttons do.
+    // Each action carries one toggle and inverts it afterwards, as the window's buttons do; the
+    // bit is the transmitter's, shared with the other programs that send to it.
+    const std::optional<SharedToggles> shared = m_transmitter.sharedToggles();
+    if (shared)
+        m_toggle = shared->extended;
     if (c.effect && c.on != false) {
         sendOnce(t, protocol::setModeFrame(*c.effect, m_toggle));
         m_toggle = !m_toggle;
@@ -324,6 +357,7 @@ void Bridge::runLight(const LightJob& job)
             sendOnce(t, {m_toggle, channel, levels[std::size_t(channel)]});
         m_toggle = !m_toggle;
     }
+    m_transmitter.setSharedToggles({shared ? shared->standard : false, m_toggle});
     if (!m_lastRefusal.isEmpty()) {
         reportError(topic, QStringLiteral("der Sender nimmt den Befehl nicht an: ") + m_lastRefusal);
         return;

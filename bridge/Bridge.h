@@ -7,6 +7,7 @@
 #include "protocol/Protocol.h"
 #include "link/Transmitter.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <array>
@@ -81,6 +82,8 @@ private:
     void enqueue(Job job);
     void scheduleNext();
     void runNext();
+    // Another program holds the transmitter: tries again shortly; a long wait is logged once.
+    void waitForTransmitter();
     void runLight(const LightJob& job);
     void runUpload(const UploadJob& job);
     // One frame to the target's channel; a refusal's text goes to m_lastRefusal.
@@ -107,6 +110,8 @@ private:
     bool m_toggle = false;          // the direct frames' toggle, inverted after each command
     int m_senderPublished = -1;     // the last "sender" value published: -1 none, 0 offline, 1 online
     QString m_lastRefusal;          // the status text of the last refused report of a command
+    QElapsedTimer m_busySince;      // since when another program holds the transmitter
+    bool m_busyLogged = false;      // that wait has been logged
 };
 
 } // namespace bridge

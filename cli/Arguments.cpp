@@ -12,7 +12,8 @@ constexpr const char* Version = TINTARO_VERSION;
 
 const QStringList GlobalOptions = {QStringLiteral("--module"), QStringLiteral("--repeat"),
                                    QStringLiteral("--delay"),  QStringLiteral("--device"),
-                                   QStringLiteral("--toggle"), QStringLiteral("--quiet")};
+                                   QStringLiteral("--toggle"), QStringLiteral("--quiet"),
+                                   QStringLiteral("--wait")};
 
 struct CommandShape {
     const char* name;
@@ -168,6 +169,8 @@ bool readGlobalOption(Reader& r, const QString& name, const std::optional<QStrin
         return readInt(name, v, Transmitter::RepeatCountMin, Transmitter::RepeatCountMax, o.repeat, error);
     if (name == QLatin1String("--delay"))
         return readInt(name, v, 0, Transmitter::RepeatDelayMaxMs, o.delayMs, error);
+    if (name == QLatin1String("--wait"))
+        return readInt(name, v, 0, WaitSecondsMax, o.waitSeconds, error);
     if (name == QLatin1String("--toggle")) {
         int t = 0;
         if (!readInt(name, v, 0, 1, t, error))
@@ -363,6 +366,8 @@ QString helpText()
         "  --device PFAD        diesen Sender nehmen (/dev/hidrawN)\n"
         "  --toggle 0|1         Toggle-Bit für dieses eine Senden\n"
         "  --quiet              keine \"RC5-Daten:\"-Zeilen ausgeben\n"
+        "  --wait SEKUNDEN      so lange warten, wenn ein anderes Programm gerade über den\n"
+        "                       Sender überträgt, 0..86400 (Vorgabe: 30; 0: nicht warten)\n"
         "  --help, -h, --version\n"
         "  --                   beendet die Optionen: was folgt, ist Argument (auch \"-h\")\n"
         "\n"
@@ -396,7 +401,9 @@ QString helpText()
         "     Toggle-Datei blieb gesperrt oder die Ausgabe ließ sich nicht schreiben\n"
         "  2  falscher Aufruf: unbekannter Befehl oder unbekannte Option, ein Wert\n"
         "     außerhalb seines Bereichs. Nichts wurde gesendet\n"
-        "  3  kein Sender gefunden, oder er lässt sich nicht öffnen\n");
+        "  3  kein Sender gefunden, oder er lässt sich nicht öffnen\n"
+        "  4  der Sender blieb länger, als gewartet wird, von einem anderen Programm\n"
+        "     belegt. Nichts wurde gesendet\n");
 }
 
 } // namespace cli

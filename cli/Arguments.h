@@ -20,7 +20,11 @@ enum class Command { Help, Version, List, Rc5, Frame, Rgb, Mode, Reset, Upload }
 enum class Then { None, Store, Play, Abandon };
 
 // The exit codes.
-enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitNoTransmitter = 3 };
+enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitNoTransmitter = 3, ExitBusy = 4 };
+
+// How long a run waits by default for a transmitter that another program holds.
+constexpr int WaitSecondsStart = 30;
+constexpr int WaitSecondsMax = 86400;
 
 constexpr int AllModules = 7;  // "alle"
 
@@ -32,6 +36,7 @@ struct Options {
     QString device;             // a /dev/hidrawN path; empty: found as the window finds it
     std::optional<bool> toggle;  // the bit for this one send
     bool quiet = false;
+    int waitSeconds = WaitSecondsStart;  // --wait: 0 gives up at once
 
     Command command = Command::Help;
     // rc5: address, command; frame: channel, data; rgb: red, green, blue; mode: N.

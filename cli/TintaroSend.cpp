@@ -18,7 +18,9 @@
 #include <QTextStream>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -89,6 +91,8 @@ public:
     {
         // The controller's first enumeration is queued; deliver it now.
         QCoreApplication::sendPostedEvents(&m_controller, QEvent::MetaCall);
+        m_transmitter.setProgramName(QStringLiteral("tintaro-send"));
+        m_transmitter.setLockFolder(env.lockFolder);
         m_transmitter.setRepeatCount(o.repeat);
         m_transmitter.setRepeatDelayMs(o.delayMs);
         if (env.pause)
@@ -214,11 +218,40 @@ int sendWithToggles(const Options& o, const Environment& env, Link& link)
         return ExitFailed;
     }
     ToggleState toggles = file.load();
+    // The transmitter's own bits, which every program sending to it keeps, come first: the
+    // window or the bridge may have sent since this user's last run.
+    if (const auto shared = link.transmitter().sharedToggles()) {
+        toggles.standard = shared->standard;
+        toggles.extended = shared->extended;
+    }
     sendDirect(o, link, toggles);
+    link.transmitter().setSharedToggles({toggles.standard, toggles.extended});
     if (const auto saved = file.save(toggles); !saved)
         *env.err << QStringLiteral("tintaro-send: Warnung: der Toggle-Zustand kann nicht gespeichert werden: ")
                  << saved.error() << '\n';
     return link.failed() ? ExitFailed : ExitOk;
+}
+
+// Waits up to --wait seconds for the transmitter that another program holds. The job then
+// holds it for the whole run, so nothing of another program comes between this run's frames.
+bool waitForTransmitter(const Options& o, const Environment& env, Link& link, TransmitterJob& job)
+{
+    constexpr int StepMs = 100;
+    for (long long waitedMs = 0; !job.tryAgain(); waitedMs += StepMs) {
+        if (waitedMs >= o.waitSeconds * 1000LL) {
+            QString holder;
+            if (const auto h = link.transmitter().lockHolder())
+                holder = QStringLiteral(" (%1, PID %2)").arg(h->program).arg(h->pid);
+            *env.err << QStringLiteral("tintaro-send: Sender belegt: ein anderes Programm überträgt gerade") << holder
+                     << '\n';
+            return false;
+        }
+        if (env.lockWait)
+            env.lockWait(StepMs);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(StepMs));
+    }
+    return true;
 }
 
 int reset(const Options& o, Link& link)
@@ -336,6 +369,9 @@ int runTintaroSend(const QStringList& args, const Environment& env)
         *env.err << "tintaro-send: " << taken.error() << '\n';
         return ExitNoTransmitter;
     }
+    TransmitterJob job(link.transmitter());
+    if (!waitForTransmitter(o, env, link, job))
+        return ExitBusy;
     switch (o.command) {
     case Command::Reset:
         return reset(o, link);

@@ -24,6 +24,8 @@ struct Environment {
     std::function<void(int)> pause;  // the pause of paced frames; empty: a real sleep
     std::function<void()> toggleBusy;  // another run holds the toggle file: called once before waiting
     std::function<void(int)> toggleWait;  // a pause between tries for that lock; empty: a real sleep
+    QString lockFolder;          // where the transmitter's holder and toggle files go; empty: none
+    std::function<void(int)> lockWait;  // a pause between tries for the transmitter; empty: a real sleep
 };
 
 // args without the program's name. Returns the exit code.

@@ -5,6 +5,7 @@
 #include "base/StandardOutput.h"
 #include "sequence/FileName.h"
 #include "hidraw/HidapiBackend.h"
+#include "link/DeviceLock.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     env.toggleFile = cli::defaultToggleFile();
     env.progress = ::isatty(STDERR_FILENO) == 1;
     env.openCheck = cli::checkOpen;
+    env.lockFolder = DeviceLock::defaultStateFolder();
     int code = cli::runTintaroSend(args, env);
     out.flush();
     // Output that did not arrive (a full disk, a closed pipe) is a failure: a script would miss

@@ -35,6 +35,9 @@ public:
     // Sends one feature report (report id in byte 0). Fails with the errno value.
     virtual Result<void, int> sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data,
                                                 int length) = 0;
+    // The node whose flock keeps the jobs of several programs on this device apart
+    // (DeviceLock); empty: the device has none.
+    virtual QString lockPath(const HidDeviceInfo& device) { (void)device; return QString(); }
     // Releases whatever the backend keeps open for the device.
     virtual void close(const HidDeviceInfo& device) { (void)device; }
 };

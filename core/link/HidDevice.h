@@ -28,6 +28,9 @@ public:
     std::uint16_t productId() const { return m_info.productId; }
     std::uint16_t version() const { return m_info.version; }
 
+    // The node to lock for a job on this device (HidBackend::lockPath).
+    QString lockPath() const { return m_backend.lockPath(m_info); }
+
     bool pluggedIn() const { return m_pluggedIn; }
     bool checkedOut() const { return m_checkedOut; }
     void setPluggedIn(bool plugged);

@@ -7,8 +7,15 @@ QString statusText(const SendOutcome& outcome)
         return frames::echoText(frames::report(outcome.frame));
     case SendOutcome::Status::Refused:
         return frames::featureErrorText(outcome.error);
+    case SendOutcome::Status::Busy:
+        return busyText();
     case SendOutcome::Status::NoTransmitter:
         break;
     }
     return QString();
+}
+
+QString busyText()
+{
+    return QStringLiteral("Sender belegt");
 }

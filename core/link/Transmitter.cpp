@@ -2,6 +2,8 @@
 
 #include "link/HidDevice.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -24,9 +26,68 @@ SendOutcome Transmitter::Send16BitFrame(bool toggle, int address, int data)
     return send(frames::extendedFrame(toggle, address, data));
 }
 
+void Transmitter::setDevice(THidDevice* device)
+{
+    if (device == m_device)
+        return;
+    m_device = device;
+    m_lock.reset();
+    if (device) {
+        const QString program =
+            m_programName.isEmpty() ? QCoreApplication::applicationName() : m_programName;
+        m_lock = std::make_shared<DeviceLock>(device->lockPath(), m_lockFolder, program);
+    }
+}
+
+std::optional<LockHolder> Transmitter::lockHolder() const
+{
+    return m_lock ? m_lock->holder() : std::nullopt;
+}
+
+std::optional<SharedToggles> Transmitter::sharedToggles() const
+{
+    return m_lock ? m_lock->toggles() : std::nullopt;
+}
+
+void Transmitter::setSharedToggles(const SharedToggles& toggles)
+{
+    if (m_lock)
+        m_lock->setToggles(toggles);
+}
+
+void Transmitter::setSharedStandardToggle(bool toggle)
+{
+    if (!m_lock || !m_lock->held())
+        return;
+    SharedToggles t = m_lock->toggles().value_or(SharedToggles{});
+    t.standard = toggle;
+    m_lock->setToggles(t);
+}
+
+void Transmitter::setSharedExtendedToggle(bool toggle)
+{
+    if (!m_lock || !m_lock->held())
+        return;
+    SharedToggles t = m_lock->toggles().value_or(SharedToggles{});
+    t.extended = toggle;
+    m_lock->setToggles(t);
+}
+
+void Transmitter::reportBusy()
+{
+    emit statusChanged(busyText());
+}
+
 PacedOutcome Transmitter::SendPaced16BitFrame(bool toggle, int address, int data)
 {
     PacedOutcome paced;
+    // All sendings of one paced frame are one job: nothing of another program comes between.
+    TransmitterJob job(*this);
+    if (!job) {
+        paced.busy = true;
+        reportBusy();
+        return paced;
+    }
     for (int i = 0; i < m_repeatCount; ++i) {
         const SendOutcome one = Send16BitFrame(toggle, address, data);
         if (one.sent()) {
@@ -56,6 +117,12 @@ SendOutcome Transmitter::send(const frames::FrameBytes& frame)
     outcome.frame = frame;
     if (!m_device)
         return outcome;
+    TransmitterJob job(*this);
+    if (!job) {
+        outcome.status = SendOutcome::Status::Busy;
+        reportBusy();
+        return outcome;
+    }
     const frames::Report report = frames::report(frame);
     const int length = m_device->GetCaps().FeatureReportByteLength;
     if (length > frames::ReportBufferSize) {
@@ -71,4 +138,22 @@ SendOutcome Transmitter::send(const frames::FrameBytes& frame)
     emit statusChanged(statusText(outcome));
     emit reported(outcome);
     return outcome;
+}
+
+TransmitterJob::TransmitterJob(Transmitter& transmitter) : m_lock(transmitter.deviceLock())
+{
+    m_granted = !m_lock || m_lock->tryAcquire();
+}
+
+TransmitterJob::~TransmitterJob()
+{
+    if (m_granted && m_lock)
+        m_lock->release();
+}
+
+bool TransmitterJob::tryAgain()
+{
+    if (!m_granted)
+        m_granted = !m_lock || m_lock->tryAcquire();
+    return m_granted;
 }

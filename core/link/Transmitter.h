@@ -2,11 +2,13 @@
 
 #include "protocol/Protocol.h"
 #include "link/Frames.h"
+#include "link/DeviceLock.h"
 #include "link/SendOutcome.h"
 
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class THidDevice;
 
@@ -21,7 +23,26 @@ public:
 
     // TransmitterDevice: the device frames go to, or none. The controller owns it.
     THidDevice* device() const { return m_device; }
-    void setDevice(THidDevice* device) { m_device = device; }
+    // Also opens the device's lock (DeviceLock), which every job on it takes.
+    void setDevice(THidDevice* device);
+
+    // Where the holder and toggle files beside the lock go (DeviceLock::defaultStateFolder()
+    // unless set; empty: none), and the program name the holder writes. For the next device set.
+    void setLockFolder(const QString& folder) { m_lockFolder = folder; }
+    void setProgramName(const QString& name) { m_programName = name; }
+    // The current device's lock; null without a device.
+    std::shared_ptr<DeviceLock> deviceLock() const { return m_lock; }
+    // Who holds the transmitter, as the holder wrote it; nullopt when unknown.
+    std::optional<LockHolder> lockHolder() const;
+
+    // The transmitter's shared toggle bits (standard: Toggle_CheckBox, extended:
+    // E_Toggle_CheckBox). Read and written only inside a job (TransmitterJob); nullopt when no
+    // program has written them yet or the device has no lock.
+    std::optional<SharedToggles> sharedToggles() const;
+    void setSharedToggles(const SharedToggles& toggles);
+    // Writes one of the two bits, keeping the other as the newest state has it.
+    void setSharedStandardToggle(bool toggle);
+    void setSharedExtendedToggle(bool toggle);
 
     // The pacing values' ranges and start values, which the window's spin edits and the
     // command line's options share.
@@ -40,7 +61,9 @@ public:
     // The blocking pause between paced frames; tests replace it.
     void setPause(PauseFunction pause) { m_pause = std::move(pause); }
 
-    // Each send returns its outcome: sent, skipped for want of a transmitter, or refused.
+    // Each send returns its outcome: sent, skipped for want of a transmitter, refused, or not
+    // sent because another program holds the transmitter (Busy). A send outside a job is a
+    // job of its own; a paced send holds the lock for all its sendings.
     SendOutcome SendStandardFrame(bool toggle, int address, int command);
     SendOutcome Send16BitFrame(bool toggle, int address, int data);
     // RepeatCount sendings of the same frame, each followed by a pause of RepeatDelayMs.
@@ -53,6 +76,8 @@ public:
 
     // Shows a text in the status field, where the outcome of the sends goes.
     void reportStatus(const QString& text) { emit statusChanged(text); }
+    // "Sender belegt" in the status field.
+    void reportBusy();
 
 signals:
     // The outcome of a send for the status field; receivers repaint it at once.
@@ -65,7 +90,30 @@ private:
     SendOutcome send(const frames::FrameBytes& frame);
 
     THidDevice* m_device = nullptr;
+    std::shared_ptr<DeviceLock> m_lock;
+    QString m_lockFolder = DeviceLock::defaultStateFolder();
+    QString m_programName;
     int m_repeatCount = RepeatCountStart;
     int m_repeatDelayMs = RepeatDelayStartMs;
     PauseFunction m_pause;
+};
+
+// One job on the transmitter: holds its lock from construction to destruction, so that no
+// other program's frames come between its frames. Never waits: a job that finds the
+// transmitter busy is not granted (tryAgain() tries once more). Without a device, or for a
+// device without a lock, it is always granted. Jobs of one process nest.
+class TransmitterJob {
+public:
+    explicit TransmitterJob(Transmitter& transmitter);
+    ~TransmitterJob();
+    TransmitterJob(const TransmitterJob&) = delete;
+    TransmitterJob& operator=(const TransmitterJob&) = delete;
+
+    bool granted() const { return m_granted; }
+    explicit operator bool() const { return m_granted; }
+    bool tryAgain();
+
+private:
+    std::shared_ptr<DeviceLock> m_lock;
+    bool m_granted = false;
 };

@@ -6,6 +6,8 @@
 
 ProgramState::ProgramState(HidBackend* hid, DeviceWatcher* watcher)
 {
+    // The name the other programs show while the window holds the transmitter.
+    transmitter.setProgramName(QStringLiteral("tintaro"));
     if (!hid)
         return;
     hidController = std::make_unique<THidDeviceController>(*hid);

@@ -175,7 +175,7 @@ void TForm1::wireSequence()
     connect(sequence, &SequencePanel::checkClicked, this, &TForm1::BB_SequenzPruefenClick);
     connect(editor, &SequenceEditor::runCheck, this, &TForm1::BB_SequenzPruefenClick);
 
-    SequenceUploader::Services services{[this] { return moduleIndex(); }, m_services.processEvents};
+    SequenceUploader::Services services{[this] { return moduleIndex(); }, m_services.processEvents, {}};
     m_uploader = new SequenceUploader(m_state.transmitter, m_state.document, *sequence, services, this);
     connect(m_uploader, &SequenceUploader::simulationStopRequested, side, &SideColumn::stopSimulation);
 }

@@ -143,6 +143,11 @@ void SequencePanel::setCommitEnabled(bool enabled)
         b->setEnabled(enabled);
 }
 
+void SequencePanel::setAbandonEnabled(bool enabled)
+{
+    BB_SequenzAbbruch->setEnabled(enabled);
+}
+
 // A list shows the document's index and takes the user's selection into it.
 static void bindList(QComboBox* list, SequenceDocument* document, void (SequenceDocument::*changed)(int),
                      void (SequenceDocument::*set)(int))

@@ -31,6 +31,8 @@ public:
     int progress() const;
     void setProgress(int value, bool now);
     void setCommitEnabled(bool enabled);
+    // "Abbruch" alone: it ends an upload's wait for a transmitter that another program holds.
+    void setAbandonEnabled(bool enabled);
 
 signals:
     void checkClicked();          // "Prüfen / Übernehmen"

@@ -8,7 +8,9 @@
 #include "link/Transmitter.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -72,6 +74,16 @@ void SequenceUploader::BB_SequenzSendenClick()
     m_panel.setUploadEnabled(false);
     m_panel.setUploadCaption(QString::fromStdString(protocol::pendingChecksumCaption()), true);
     m_panel.setProgress(0, false);
+
+    // No other program's frame may come between the opening frames and the checksum: the
+    // upload waits for the transmitter first (the bar at 0, events let through) and then holds
+    // it to its checksum frame.
+    TransmitterJob held(m_transmitter);
+    if (!held && !waitForTransmitter(held, alive)) {
+        if (alive)
+            abandonTransfer();
+        return;
+    }
     advanceProgress();
 
     UploadSession::Hooks hooks;
@@ -105,6 +117,29 @@ void SequenceUploader::BB_SequenzSendenClick()
         m_transmitter.reportStatus(QString::fromStdString(protocol::incompleteUploadText(result.notSent, result.frames)));
 }
 
+bool SequenceUploader::waitForTransmitter(TransmitterJob& held, const QPointer<SequenceUploader>& alive)
+{
+    m_transmitter.reportBusy();
+    m_waiting = true;
+    m_cancelWait = false;
+    m_panel.setAbandonEnabled(true);
+    const std::function<void()> wait = m_services.waitBusy ? m_services.waitBusy : [] {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    while (!held.tryAgain()) {
+        wait();
+        if (!alive)
+            return false;
+        if (m_closing || m_cancelWait)
+            break;
+    }
+    m_waiting = false;
+    m_panel.setAbandonEnabled(false);
+    return held.granted();
+}
+
 void SequenceUploader::abandonTransfer()
 {
     // The module gets no checksum frame for the part it received; nothing is left to commit.
@@ -120,6 +155,8 @@ void SequenceUploader::commit(const Frames& frames)
 {
     const int module = m_services.moduleIndex();
     setCommitButtonsEnabled(false);
+    // The commit step is one job.
+    const TransmitterJob job(m_transmitter);
     for (const ChannelFrame& f : frames)
         m_transmitter.sendPaced(module, f);
     m_panel.setUploadEnabled(true);
@@ -137,5 +174,10 @@ void SequenceUploader::BB_SequenzAbspielenClick()
 
 void SequenceUploader::BB_SequenzAbbruchClick()
 {
+    // During the wait for the transmitter "Abbruch" only ends the wait: nothing was sent yet.
+    if (m_waiting) {
+        m_cancelWait = true;
+        return;
+    }
     commit(protocol::abandonFrames());
 }

@@ -3,12 +3,14 @@
 #include "protocol/Protocol.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
 class SequenceDocument;
 class SequencePanel;
 class Transmitter;
+class TransmitterJob;
 
 // The upload of the sequence panel (step 2, "Übertragen") and its three commit buttons
 // (step 3, "Abspielen", "Speichern", "Abbruch"): the progress bar, the captions and the
@@ -21,6 +23,9 @@ public:
     struct Services {
         std::function<int()> moduleIndex;     // ModuleIndex, low 8 bits
         std::function<void()> processEvents;  // lets pending user-interface events through
+        // One pause of the wait for a transmitter that another program holds, with the events
+        // let through; empty: 50 ms of the event loop.
+        std::function<void()> waitBusy;
     };
 
     SequenceUploader(Transmitter& transmitter, const SequenceDocument& document, SequencePanel& panel, Services services,
@@ -50,6 +55,9 @@ private:
     void setCommitButtonsEnabled(bool enabled);
     // After the window was closed in the middle: back to Ready without a checksum.
     void abandonTransfer();
+    // Waits until the job holds the transmitter; false when "Abbruch" or the window's close
+    // ended the wait, or this object went meanwhile (then nothing of it may be touched).
+    bool waitForTransmitter(TransmitterJob& held, const QPointer<SequenceUploader>& alive);
 
     Transmitter& m_transmitter;
     const SequenceDocument& m_document;
@@ -58,4 +66,6 @@ private:
     QObject* m_window = nullptr;
     bool m_busy = false;
     bool m_closing = false;
+    bool m_waiting = false;     // the upload waits for the transmitter
+    bool m_cancelWait = false;  // "Abbruch" during that wait
 };

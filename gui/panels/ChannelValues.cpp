@@ -22,6 +22,9 @@ ChannelValues::ChannelValues(Transmitter& transmitter, ChannelSliders& sliders, 
     connect(&m_sliders, &ChannelSliders::positionChanged, this, [this](int channel) { channelChange(channel); });
     connect(&m_normal, &NormalPanel::sendValuesClicked, this, &ChannelValues::BB_RC5_extendedClick);
     connect(&m_normal, &NormalPanel::freeFrameClicked, this, &ChannelValues::BT_RC5_16B_sendenClick);
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(50);
+    connect(&m_retry, &QTimer::timeout, this, &ChannelValues::sendPending);
 }
 
 int ChannelValues::sentValue(int position, int percent)
@@ -47,11 +50,10 @@ void ChannelValues::setPercent(int channel, int percent)
 
 void ChannelValues::channelChange(int channel)
 {
-    const int sent = sentValue(channel);
     m_normal.setChannelValueText(channel, channelValue(channel));
     if (m_liveSending) {
-        m_transmitter.sendOnce(m_moduleIndex(), {m_normal.toggle(), channel, sent});
-        invertToggle();
+        m_pending[std::size_t(channel)] = true;
+        sendPending();
     }
     // A drag sends one blocking frame per step; the field must keep up on screen. During a
     // simulation tick the paint waits for the display's next frame.
@@ -59,8 +61,44 @@ void ChannelValues::channelChange(int channel)
     emit colourChanged(colour());
 }
 
+void ChannelValues::sendPending()
+{
+    if (!m_liveSending) {
+        m_pending = {};
+        return;
+    }
+    const TransmitterJob job(m_transmitter);
+    if (!job) {
+        // Only the newest values go out once the transmitter is free.
+        m_transmitter.reportBusy();
+        m_retry.start();
+        return;
+    }
+    for (int channel = 0; channel < 3; ++channel) {
+        if (!m_pending[std::size_t(channel)])
+            continue;
+        m_pending[std::size_t(channel)] = false;
+        takeSharedToggle();
+        m_transmitter.sendOnce(m_moduleIndex(), {m_normal.toggle(), channel, sentValue(channel)});
+        invertToggle();
+    }
+}
+
+void ChannelValues::takeSharedToggle()
+{
+    if (const auto shared = m_transmitter.sharedToggles())
+        m_normal.setToggle(shared->extended);
+}
+
 void ChannelValues::BB_RC5_extendedClick()
 {
+    // The three frames are one job; while another program holds the transmitter none is sent.
+    const TransmitterJob job(m_transmitter);
+    if (!job) {
+        m_transmitter.reportBusy();
+        return;
+    }
+    takeSharedToggle();
     const bool toggle = m_normal.toggle();
     const int module = m_moduleIndex();
     for (int channel = 0; channel < 3; ++channel)
@@ -70,6 +108,12 @@ void ChannelValues::BB_RC5_extendedClick()
 
 void ChannelValues::BT_RC5_16B_sendenClick()
 {
+    const TransmitterJob job(m_transmitter);
+    if (!job) {
+        m_transmitter.reportBusy();
+        return;
+    }
+    takeSharedToggle();
     m_transmitter.sendOnce(m_moduleIndex(), {m_normal.toggle(), m_normal.frameChannel(), m_normal.frameData()});
     invertToggle();
 }
@@ -77,6 +121,7 @@ void ChannelValues::BT_RC5_16B_sendenClick()
 void ChannelValues::invertToggle()
 {
     m_normal.setToggle(!m_normal.toggle());
+    m_transmitter.setSharedExtendedToggle(m_normal.toggle());
 }
 
 QColor ChannelValues::colour() const

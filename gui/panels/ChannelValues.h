@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -49,6 +50,11 @@ signals:
 
 private:
     void invertToggle();
+    // Takes the transmitter's shared bit into E_Toggle_CheckBox (inside a job).
+    void takeSharedToggle();
+    // Sends the channels whose newest values wait, each as its change would have; when another
+    // program holds the transmitter they keep waiting and the timer tries again.
+    void sendPending();
 
     Transmitter& m_transmitter;
     ChannelSliders& m_sliders;
@@ -56,4 +62,6 @@ private:
     std::function<int()> m_moduleIndex;
     std::array<int, 3> m_percent{100, 100, 100};
     bool m_liveSending = false;
+    std::array<bool, 3> m_pending{};  // a channel change not sent yet: the transmitter was busy
+    QTimer m_retry;
 };

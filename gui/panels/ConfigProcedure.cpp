@@ -84,6 +84,9 @@ void ConfigProcedure::click(ProcedureButton which)
 
 void ConfigProcedure::send(ProcedureButton which, int module, int value)
 {
+    // One job: no other program's frame comes between them. When another program holds the
+    // transmitter, each paced frame shows "Sender belegt" and none is sent.
+    const TransmitterJob job(m_transmitter);
     for (const ChannelFrame& f : protocol::procedureFrames(m_commands, which, value))
         m_transmitter.sendPaced(module, f);
 }

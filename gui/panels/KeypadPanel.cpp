@@ -122,9 +122,23 @@ void KeypadPanel::Button_Nr_Click(TFlatButton* sender)
 
 void KeypadPanel::RC5_ButtonClick(QObject* sender)
 {
+    // While another program holds the transmitter the frame is not sent, and the bit stays.
+    TransmitterJob job(m_transmitter);
+    if (!job) {
+        m_transmitter.reportBusy();
+        return;
+    }
+    // A new command takes the transmitter's bit, which other programs may have moved; the
+    // repeat timer's frames repeat the last command with its bit.
+    const bool fromTimer = sender == Timer1;
+    if (!fromTimer)
+        if (const auto shared = m_transmitter.sharedToggles())
+            Toggle_CheckBox->setChecked(shared->standard);
     m_transmitter.SendStandardFrame(Toggle_CheckBox->isChecked(), ADR_CSpinEdit->value(), CMD_CSpinEdit->value());
-    if (sender != Timer1)
+    if (!fromTimer) {
         Toggle_CheckBox->setChecked(!Toggle_CheckBox->isChecked());
+        m_transmitter.setSharedStandardToggle(Toggle_CheckBox->isChecked());
+    }
 }
 
 void KeypadPanel::CheckBox_50msClick()

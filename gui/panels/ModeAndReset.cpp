@@ -45,6 +45,8 @@ void ModeAndReset::sendControl(const ChannelFrame& frame)
 void ModeAndReset::BB_ResetClick()
 {
     const int module = m_moduleIndex();
+    // The two paced frames are one job: no other program's frame comes between them.
+    const TransmitterJob job(m_transmitter);
     for (const ChannelFrame& f : protocol::resetFrames())
         m_transmitter.sendPaced(module, f);
 }

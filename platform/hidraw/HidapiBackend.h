@@ -27,6 +27,8 @@ public:
     Result<void, int> sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data,
                                         int length) override;
     void close(const HidDeviceInfo& device) override;
+    // The device node itself: every program that opens it locks the same inode.
+    QString lockPath(const HidDeviceInfo& device) override { return device.path; }
 
     // The identity of the hidraw device behind a device node: the canonical sysfs
     // path of its hidraw class device. That path holds the HID device's name

@@ -30,6 +30,12 @@ CliRun CliRig::run(const QStringList& args)
     env.pause = [this](int ms) { pauses.push_back(ms); };
     env.toggleBusy = toggleBusy;
     env.toggleWait = [this](int ms) { toggleWaits.push_back(ms); };
+    env.lockFolder = lockFolder;
+    env.lockWait = [this](int ms) {
+        lockWaits.push_back(ms);
+        if (onLockWait)
+            onLockWait();
+    };
     result.code = cli::runTintaroSend(args, env);
     out.flush();
     err.flush();

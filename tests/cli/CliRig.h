@@ -44,6 +44,9 @@ public:
     std::vector<int> pauses;        // every pause of a paced send, in ms
     std::function<void()> toggleBusy;  // a run finds the toggle file locked, before it waits
     std::vector<int> toggleWaits;      // every pause while waiting for that lock, in ms
+    QString lockFolder;                // where the transmitter's holder and toggle files go
+    std::vector<int> lockWaits;        // every pause while waiting for the transmitter, in ms
+    std::function<void()> onLockWait;  // called at each of those pauses
 
     CliRun run(const QStringList& args);
     // Every report the fake received, as hex text ("00 10 9f 82 00 00 00").

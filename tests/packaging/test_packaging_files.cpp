@@ -208,7 +208,7 @@ void TestPackagingFiles::sendHelpAndManPageAgree()
     }
     for (auto it = fromHelp.begin(); it != fromHelp.end(); ++it)
         it.value() = normalised(it.value());
-    QCOMPARE(fromHelp.keys(), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(fromHelp.keys(), (QList<int>{0, 1, 2, 3, 4}));
     QCOMPARE(fromHelp, fromMan);
 
     // --repeat: the paced frames of reset, upload and its --then, nothing else.

@@ -100,3 +100,9 @@ QStringList FakeHidBackend::sentHex() const
             QByteArray(reinterpret_cast<const char*>(r.bytes.data()), qsizetype(r.bytes.size())).toHex(' '));
     return list;
 }
+
+QString FakeHidBackend::lockPath(const HidDeviceInfo& device)
+{
+    Device* d = find(device.identity);
+    return d ? d->lockPath : QString();
+}

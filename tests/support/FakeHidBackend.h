@@ -19,6 +19,7 @@ public:
         int featureLength = 7;      // FeatureReportByteLength; -1: descriptor unreadable
         bool stringsReadable = true;
         int failErrno = 0;          // nonzero: every send fails with this errno
+        QString lockPath;           // the file a job locks (DeviceLock); empty: none
     };
     struct SentReport {
         QString identity;
@@ -43,6 +44,7 @@ public:
     std::optional<int> featureReportLength(const HidDeviceInfo& device) override;
     Result<void, int> sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data,
                                         int length) override;
+    QString lockPath(const HidDeviceInfo& device) override;
 
 private:
     Device* find(const QString& identity);
