@@ -24,13 +24,6 @@ namespace {
 
 constexpr int MaxStateBytes = 512;  // a state file is a few short lines; more is not ours
 
-// Set only by the test that shows what happens without the lock.
-bool lockDisabledForTest()
-{
-    const char* v = std::getenv("TINTARO_TEST_NO_DEVICE_LOCK");
-    return v && std::strcmp(v, "1") == 0;
-}
-
 // Printable ASCII only, at most 64 characters: a name from someone else's file is shown.
 QString cleanProgram(const QString& name)
 {
@@ -139,8 +132,6 @@ QString DeviceLock::defaultStateFolder()
 DeviceLock::DeviceLock(QString lockPath, QString stateFolder, QString program)
     : m_lockPath(std::move(lockPath)), m_stateFolder(std::move(stateFolder)), m_program(cleanProgram(program))
 {
-    if (lockDisabledForTest())
-        m_lockPath.clear();
     if (m_program.isEmpty())
         m_program = QStringLiteral("?");
 }

@@ -66,7 +66,6 @@ class TestVmLock : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void withoutTheLockUploadsInterleave();
     void twoUploadsAtOnceNeverInterleave();
     void heldTransmitterWaitZeroExits4();
     void killedHolderFreesTheTransmitterAtOnce();
@@ -74,9 +73,9 @@ private slots:
 
 private:
     // Two uploads at once, to module 0 (slot 1) and module 1 (slot 2); both must succeed.
-    void runTwoUploads(bool lockOff);
+    void runTwoUploads();
     // delayMs: the pause after each frame, which keeps the holder busy long enough to meet it.
-    QProcess* startUpload(int module, bool lockOff, int delayMs = 0);
+    QProcess* startUpload(int module, int delayMs = 0);
 
     QString m_program;
     QString m_file;
@@ -105,23 +104,19 @@ void TestVmLock::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT((r = runProgram(m_program, {"list"}, RunTimeoutMs)).code == 0, 20000);
 }
 
-QProcess* TestVmLock::startUpload(int module, bool lockOff, int delayMs)
+QProcess* TestVmLock::startUpload(int module, int delayMs)
 {
     auto* p = new QProcess(this);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (lockOff)
-        env.insert(QStringLiteral("TINTARO_TEST_NO_DEVICE_LOCK"), QStringLiteral("1"));
-    p->setProcessEnvironment(env);
     p->start(m_program, {"--repeat", "1", "--delay", QString::number(delayMs), "--module", QString::number(module), "upload", m_file, "--slot",
                          QString::number(module + 1)});
     return p;
 }
 
-void TestVmLock::runTwoUploads(bool lockOff)
+void TestVmLock::runTwoUploads()
 {
     m_device.clearReceived();
-    QProcess* a = startUpload(0, lockOff);
-    QProcess* b = startUpload(1, lockOff);
+    QProcess* a = startUpload(0);
+    QProcess* b = startUpload(1);
     QVERIFY(a->waitForFinished(RunTimeoutMs));
     QVERIFY(b->waitForFinished(RunTimeoutMs));
     QCOMPARE(QString::fromUtf8(a->readAllStandardError()), QString());
@@ -132,17 +127,9 @@ void TestVmLock::runTwoUploads(bool lockOff)
     delete b;
 }
 
-void TestVmLock::withoutTheLockUploadsInterleave()
-{
-    runTwoUploads(true);
-    const Reports got = m_device.received();
-    QCOMPARE(got.size(), std::size_t(2 * UploadFrames));
-    qInfo().noquote() << "without the lock:" << changesOf(got) << "changes between the uploads:" << runsOf(got);
-}
-
 void TestVmLock::twoUploadsAtOnceNeverInterleave()
 {
-    runTwoUploads(false);
+    runTwoUploads();
     const Reports got = m_device.received();
     qInfo().noquote() << "with the lock:" << changesOf(got) << "changes between the uploads:" << runsOf(got);
     QCOMPARE(got.size(), std::size_t(2 * UploadFrames));
@@ -163,7 +150,7 @@ void TestVmLock::twoUploadsAtOnceNeverInterleave()
 void TestVmLock::heldTransmitterWaitZeroExits4()
 {
     m_device.clearReceived();
-    QProcess* a = startUpload(0, false, 20);
+    QProcess* a = startUpload(0, 20);
     QTRY_VERIFY_WITH_TIMEOUT(m_device.received().size() >= 5, 60000);
     const ProgramRun r = runProgram(m_program, {"--wait", "0", "--module", "1", "rgb", "1", "2", "3"}, RunTimeoutMs);
     qInfo().noquote() << "tintaro-send --wait 0 against a held lock: exit" << r.code << r.err.trimmed();
@@ -184,7 +171,7 @@ void TestVmLock::heldTransmitterWaitZeroExits4()
 void TestVmLock::killedHolderFreesTheTransmitterAtOnce()
 {
     m_device.clearReceived();
-    QProcess* a = startUpload(0, false, 20);
+    QProcess* a = startUpload(0, 20);
     QTRY_VERIFY_WITH_TIMEOUT(m_device.received().size() >= 5, 60000);
     a->kill();  // SIGKILL in the middle of the upload
     QVERIFY(a->waitForFinished(RunTimeoutMs));
