@@ -12,7 +12,8 @@ constexpr const char* Version = TINTARO_VERSION;
 
 const QStringList GlobalOptions = {QStringLiteral("--module"), QStringLiteral("--repeat"),
                                    QStringLiteral("--delay"),  QStringLiteral("--device"),
-                                   QStringLiteral("--toggle"), QStringLiteral("--quiet")};
+                                   QStringLiteral("--toggle"), QStringLiteral("--quiet"),
+                                   QStringLiteral("--virtual")};
 
 struct CommandShape {
     const char* name;
@@ -151,6 +152,14 @@ bool readThen(const QString& text, Then& out, QString& error)
 bool readGlobalOption(Reader& r, const QString& name, const std::optional<QString>& inlineValue, Options& o,
                       QString& error)
 {
+    if (name == QLatin1String("--virtual")) {
+        if (inlineValue) {
+            error = QStringLiteral("--virtual hat keinen Wert");
+            return false;
+        }
+        o.virtualTransmitter = true;
+        return true;
+    }
     if (name == QLatin1String("--quiet")) {
         if (inlineValue) {
             error = QStringLiteral("--quiet hat keinen Wert");
@@ -250,7 +259,8 @@ bool leadingShortHelp(const QStringList& options)
     for (qsizetype i = 0; i < options.size() && options[i].startsWith(u'-'); ++i) {
         if (options[i] == QLatin1String("-h"))
             return true;
-        if (GlobalOptions.contains(options[i]) && options[i] != QLatin1String("--quiet"))
+        if (GlobalOptions.contains(options[i]) && options[i] != QLatin1String("--quiet") &&
+            options[i] != QLatin1String("--virtual"))
             ++i;
     }
     return false;
@@ -363,6 +373,8 @@ QString helpText()
         "  --device PFAD        diesen Sender nehmen (/dev/hidrawN)\n"
         "  --toggle 0|1         Toggle-Bit für dieses eine Senden\n"
         "  --quiet              keine \"RC5-Daten:\"-Zeilen ausgeben\n"
+        "  --virtual            an nachgebildete Module statt an den Sender; danach eine Zeile\n"
+        "                       je angesprochenem Modul mit dem, was es hält\n"
         "  --help, -h, --version\n"
         "  --                   beendet die Optionen: was folgt, ist Argument (auch \"-h\")\n"
         "\n"

@@ -32,6 +32,7 @@ struct Options {
     QString device;             // a /dev/hidrawN path; empty: found as the window finds it
     std::optional<bool> toggle;  // the bit for this one send
     bool quiet = false;
+    bool virtualTransmitter = false;  // --virtual: the emulated modules instead of a transmitter
 
     Command command = Command::Help;
     // rc5: address, command; frame: channel, data; rgb: red, green, blue; mode: N.
