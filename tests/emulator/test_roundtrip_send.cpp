@@ -61,6 +61,27 @@ private slots:
             QCOMPARE(outText.trimmed(), QStringLiteral("CRC=0x%1").arg(hexByte(want.checksumReceived)));
         }
     }
+
+    // --virtual: no transmitter needed, the toggle file is not touched, one line per module.
+    void virtualOptionPrintsTheModules()
+    {
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        cli::Environment env;
+        env.out = &out;
+        env.err = &err;
+        env.toggleFile = QStringLiteral("/nonexistent/toggle");
+        env.openCheck = [](const QString&) { return Result<void, int>(Failure{5}); };
+        QCOMPARE(cli::runTintaroSend({QStringLiteral("--virtual"), QStringLiteral("--module"), QStringLiteral("2"),
+                                      QStringLiteral("rgb"), QStringLiteral("10"), QStringLiteral("20"),
+                                      QStringLiteral("30")},
+                                     env),
+                 0);
+        QCOMPARE(outText, QStringLiteral("RC5-Daten: 10 88 0A \nRC5-Daten: 10 89 14 \nRC5-Daten: 10 8A 1E \n"
+                                         "Modul 2 (Adresse 2, 37 Schritte): Modus Feste Farbe (gespeichert Feste "
+                                         "Farbe); Farbe 10,20,30; Speicherplätze leer\n"));
+        QCOMPARE(errText, QString());
+    }
 };
 
 TINTARO_REGISTER_TEST(TestRoundTripSend);
