@@ -54,16 +54,59 @@ Result<void, int> VirtualTransmitterBackend::sendFeatureReport(const HidDeviceIn
 TappedHidBackend::TappedHidBackend(HidBackend& real, ModuleEmulator& emulator)
     : m_real(real)
     , m_emulator(emulator)
+    , m_virtual(emulator)
 {
     m_emulator.setConfirmed(false);
 }
 
+bool TappedHidBackend::isVirtual(const HidDeviceInfo& device)
+{
+    return device.identity == VirtualTransmitterBackend::deviceInfo().identity;
+}
+
+std::vector<HidDeviceInfo> TappedHidBackend::enumerate()
+{
+    auto devices = m_real.enumerate();
+    if (m_virtualListed)
+        devices.push_back(VirtualTransmitterBackend::deviceInfo());
+    return devices;
+}
+
+std::optional<QString> TappedHidBackend::productString(const HidDeviceInfo& device)
+{
+    return isVirtual(device) ? m_virtual.productString(device) : m_real.productString(device);
+}
+
+std::optional<QString> TappedHidBackend::serialNumber(const HidDeviceInfo& device)
+{
+    return isVirtual(device) ? m_virtual.serialNumber(device) : m_real.serialNumber(device);
+}
+
+std::optional<int> TappedHidBackend::featureReportLength(const HidDeviceInfo& device)
+{
+    return isVirtual(device) ? m_virtual.featureReportLength(device) : m_real.featureReportLength(device);
+}
+
 Result<void, int> TappedHidBackend::sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data, int length)
 {
+    if (isVirtual(device)) {
+        if (!m_virtualListed)
+            return Failure{ENODEV};
+        m_emulator.setConfirmed(true);
+        return m_virtual.sendFeatureReport(device, data, length);
+    }
     auto result = m_real.sendFeatureReport(device, data, length);
-    if (result)
+    if (result) {
+        m_emulator.setConfirmed(false);
         m_emulator.feedReport(data, length);
+    }
     return result;
+}
+
+void TappedHidBackend::close(const HidDeviceInfo& device)
+{
+    if (!isVirtual(device))
+        m_real.close(device);
 }
 
 } // namespace emulator

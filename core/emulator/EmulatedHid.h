@@ -29,23 +29,29 @@ private:
 
 // Passes everything to the real HID layer; a report the device took also goes to the
 // emulator, which then says its states were sent, not confirmed. A refused report does not.
+// On request it lists the virtual transmitter as well (after the real devices); reports to it
+// reach the emulator alone, whose states are then its own.
 class TappedHidBackend : public HidBackend {
 public:
     TappedHidBackend(HidBackend& real, ModuleEmulator& emulator);
 
-    std::vector<HidDeviceInfo> enumerate() override { return m_real.enumerate(); }
-    std::optional<QString> productString(const HidDeviceInfo& device) override { return m_real.productString(device); }
-    std::optional<QString> serialNumber(const HidDeviceInfo& device) override { return m_real.serialNumber(device); }
-    std::optional<int> featureReportLength(const HidDeviceInfo& device) override
-    {
-        return m_real.featureReportLength(device);
-    }
+    void setVirtualTransmitter(bool listed) { m_virtualListed = listed; }
+    bool virtualTransmitterListed() const { return m_virtualListed; }
+
+    std::vector<HidDeviceInfo> enumerate() override;
+    std::optional<QString> productString(const HidDeviceInfo& device) override;
+    std::optional<QString> serialNumber(const HidDeviceInfo& device) override;
+    std::optional<int> featureReportLength(const HidDeviceInfo& device) override;
     Result<void, int> sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data, int length) override;
-    void close(const HidDeviceInfo& device) override { m_real.close(device); }
+    void close(const HidDeviceInfo& device) override;
 
 private:
+    static bool isVirtual(const HidDeviceInfo& device);
+
     HidBackend& m_real;
     ModuleEmulator& m_emulator;
+    VirtualTransmitterBackend m_virtual;
+    bool m_virtualListed = false;
 };
 
 } // namespace emulator

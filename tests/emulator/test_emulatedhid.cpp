@@ -68,6 +68,27 @@ private slots:
         QCOMPARE(emu.module(0).channels[0], 55);
         QCOMPARE(emu.sendings(), 1);
     }
+
+    // Without a real transmitter the window may list the virtual one beside the real devices.
+    void tapListsTheVirtualTransmitterOnRequest()
+    {
+        ModuleEmulator emu;
+        FakeHidBackend fake;
+        TappedHidBackend tap(fake, emu);
+        QCOMPARE(tap.enumerate().size(), std::size_t(0));
+        tap.setVirtualTransmitter(true);
+        const auto devices = tap.enumerate();
+        QCOMPARE(devices.size(), std::size_t(1));
+        QCOMPARE(devices[0].path, QStringLiteral("virtuell"));
+        QCOMPARE(tap.productString(devices[0]), std::optional(QStringLiteral("RU5-Dadezuviriz")));
+        const std::uint8_t report[7] = {0x00, 0x10, 0x88, 0x0A, 0, 0, 0};
+        QVERIFY(tap.sendFeatureReport(devices[0], report, 7).ok());
+        QVERIFY(emu.confirmed());
+        QCOMPARE(emu.module(2).channels[0], 10);
+        QVERIFY(fake.sent.empty());
+        tap.setVirtualTransmitter(false);
+        QVERIFY(!tap.sendFeatureReport(devices[0], report, 7).ok());
+    }
 };
 
 TINTARO_REGISTER_TEST(TestEmulatedHid);
