@@ -100,6 +100,9 @@ struct PlaybackPoint {
     std::uint32_t tick = 0;
 };
 
+// The colour of a sequence at a tick of one pass (LevelAtTick over its used steps).
+Rgb colourAt(const ReceivedSequence& sequence, std::uint32_t tick);
+
 // How the last upload ended, for the warning mark.
 enum class UploadVerdict { None, Good, Failed };
 

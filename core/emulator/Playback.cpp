@@ -21,14 +21,14 @@ ChannelCurve curveOf(const ReceivedSequence& s, int channel)
     return c;
 }
 
+} // namespace
+
 Rgb colourAt(const ReceivedSequence& s, std::uint32_t tick)
 {
     const int n = s.usedSteps();
     return {int(LevelAtTick(curveOf(s, 0), n, tick)), int(LevelAtTick(curveOf(s, 1), n, tick)),
             int(LevelAtTick(curveOf(s, 2), n, tick))};
 }
-
-} // namespace
 
 // One pass runs over the ticks 0..TS_End, each lasting 2 * speed code ms; Repeat passes
 // (0: endless), then the follow-up: none holds the last colour, 1 the fixed colour, 2.. a slot.

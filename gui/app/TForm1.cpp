@@ -25,6 +25,7 @@
 #include "editor/SequencePanel.h"
 #include "editor/SequenceUploader.h"
 #include "link/TransmitterDiscovery.h"
+#include "modules/ModulesDock.h"
 #include "widgets/FlatButton.h"
 #include "document/Prompts.h"
 #include "widgets/RadioGroup.h"
@@ -125,7 +126,22 @@ TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
     wireVariants();
     wireFiles();
     wireEditing();
+    buildModulesDock();
     FormCreate();
+}
+
+void TForm1::buildModulesDock()
+{
+    if (!m_services.modules)
+        return;
+    auto* dock = new ModulesDock(*m_services.modules, m_state.transmitter, m_state.discovery.get(), m_state.document,
+                                 m_services.useVirtualTransmitter, this);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->setVisible(m_services.showModules);
+    QMenu* view = new QMenu(QStringLiteral("&Ansicht"), this);
+    view->setObjectName(QStringLiteral("Ansicht1"));
+    view->addAction(dock->toggleViewAction());
+    menuBar()->insertMenu(Hilfe1->menuAction(), view);
 }
 
 int TForm1::maxSteps() const

@@ -8,8 +8,11 @@
 #include "app/TForm1.h"
 #include "sequence/FileName.h"
 #include "editor/TimeDialog.h"
+#include "emulator/EmulatedHid.h"
+#include "emulator/ModuleEmulator.h"
 #include "hidraw/HidapiBackend.h"
 #include "udev/UdevWatcher.h"
+#include "link/HidDeviceController.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -53,10 +56,22 @@ int startAndRun(QApplication& app, const CommandLineRequest& request)
     // The program's state outlives the window that borrows it.
     QtPrompts prompts;
     HidapiBackend hid;
+    // Every report also reaches the emulated modules; with --virtuell (or on the user's
+    // request while no real transmitter is there) the virtual transmitter is listed too.
+    emulator::ModuleEmulator modules;
+    emulator::TappedHidBackend tap(hid, modules);
+    tap.setVirtualTransmitter(request.virtualTransmitter);
     UdevWatcher watcher(QStringLiteral("udev"));
-    ProgramState state(&hid, &watcher);
+    ProgramState state(&tap, &watcher);
     FormServices services;
     services.prompts = &prompts;
+    services.modules = &modules;
+    services.showModules = request.virtualTransmitter;
+    services.useVirtualTransmitter = [&tap, &state](bool on) {
+        tap.setVirtualTransmitter(on);
+        if (state.hidController)
+            state.hidController->DeviceChangeNotification();
+    };
     TForm1 form(state, services);
     prompts.setParentWindow(&form);
     // The time dialog is built once and reused for every entry. Nothing shows it before the
