@@ -7,7 +7,9 @@
 #include "emulator/EmulatedHid.h"
 #include "emulator/ModuleEmulator.h"
 #include "link/HidDevice.h"
+#include "modules/ModulesDock.h"
 #include "modules/ModulesView.h"
+#include "tests/support/FakeHidBackend.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/TestRegistry.h"
@@ -17,6 +19,7 @@
 #include "widgets/SpinEdit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
@@ -105,6 +108,49 @@ private slots:
                 QCOMPARE(state.lastVerdict, UploadVerdict::Good);
             }
         }
+    }
+
+    // "Virtuellen Sender verwenden" is offered only while no real transmitter is the device;
+    // the modules follow the document's variant; the heading says where the states come from.
+    void dockOffersTheVirtualTransmitter()
+    {
+        ModuleEmulator modules;
+        Transmitter transmitter;
+        SequenceDocument document;
+        QList<bool> requests;
+        ModulesDock dock(modules, transmitter, nullptr, document, [&](bool on) { requests << on; });
+        auto* offer = dock.findChild<QCheckBox*>(QStringLiteral("CB_VirtuellerSender"));
+        QVERIFY(offer);
+        QVERIFY(!offer->isHidden());
+        QVERIFY(!offer->isChecked());
+        offer->click();
+        QCOMPARE(requests, QList<bool>{true});
+
+        VirtualTransmitterBackend virtualBackend(modules);
+        THidDevice virtualDevice(virtualBackend, VirtualTransmitterBackend::deviceInfo());
+        transmitter.setDevice(&virtualDevice);
+        dock.transmitterChanged();
+        QVERIFY(!offer->isHidden());
+        QVERIFY(offer->isChecked());
+        QCOMPARE(dock.findChild<QLabel*>(QStringLiteral("LB_ModuleHerkunft"))->text(),
+                 QStringLiteral("Nachgebildete Module am virtuellen Sender"));
+
+        FakeHidBackend fake;
+        fake.plugTransmitter();
+        TappedHidBackend tap(fake, modules);
+        THidDevice realDevice(tap, fake.enumerate().front());
+        transmitter.setDevice(&realDevice);
+        dock.transmitterChanged();
+        QVERIFY(offer->isHidden());
+        QCOMPARE(dock.findChild<QLabel*>(QStringLiteral("LB_ModuleHerkunft"))->text(),
+                 QStringLiteral("Was an die Module gesendet wurde – gesendet, nicht bestätigt"));
+
+        QCOMPARE(modules.module(6).steps, 37);
+        document.setVariant(ModuleVariant::ATtiny45);
+        QCOMPARE(modules.module(6).steps, 33);
+        dock.view()->refreshAll();
+        QVERIFY(dock.findChild<QWidget*>(QStringLiteral("Balken_Modul6_Seq5"))->isVisibleTo(&dock));
+        QVERIFY(!dock.findChild<QWidget*>(QStringLiteral("Balken_Modul6_Seq6"))->isVisibleTo(&dock));
     }
 
     // The view shows the stored slot, the mode, the LED's colour while playing, and the warning
