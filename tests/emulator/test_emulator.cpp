@@ -3,6 +3,7 @@
 #include "emulator/ModuleText.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <array>
@@ -335,6 +336,38 @@ private slots:
         r.send(0, 3, 0);
         QCOMPARE(r.emu.module(0).mode, 1);
         QVERIFY(r.emu.module(0).playback.active);
+    }
+
+    // Any stream of sendings leaves every module in a state it can describe: values within a
+    // byte, an upload never longer than the module takes, a colour at any moment.
+    void randomSendingsKeepTheStateSound()
+    {
+        Rig r;
+        r.emu.setSteps(2, 33);
+        QRandomGenerator rng(7);
+        for (int n = 0; n < 200000; ++n) {
+            const std::uint32_t v = rng.generate();
+            // Mostly the opening pair and data bytes, so that uploads get far.
+            const int kind = int(v % 8);
+            const int address = int((v >> 3) % 32);
+            const int data = kind == 0 ? 1 : kind == 1 ? 0 : int((v >> 8) & 0xFF);
+            const int channel = kind == 0 ? 3 : kind == 1 ? 2 : kind < 6 ? 0 : int((v >> 16) % 4);
+            const int toggle = kind == 0 ? 0 : kind == 1 ? 1 : int((v >> 20) & 1);
+            r.emu.feed(AirFrame{true, toggle != 0, (address & ~3) | channel, data});
+            r.clock += int((v >> 24) % 50);
+        }
+        for (int i = 0; i < ModuleCount; ++i) {
+            const ModuleState& m = r.emu.module(i);
+            QVERIFY(int(m.upload.bytes.size()) <= 6 + 5 * m.steps);
+            QVERIFY(m.problems.size() <= ProblemMemory);
+            for (int c : m.channels)
+                QVERIFY(c >= 0 && c <= 255);
+            for (const std::int64_t t : {r.clock, r.clock + std::int64_t(1000000), r.clock + std::int64_t(100000000000)}) {
+                const Rgb c = r.emu.pointAt(i, t).colour;
+                QVERIFY(c.red >= 0 && c.red <= 255 && c.green >= 0 && c.green <= 255 && c.blue >= 0 && c.blue <= 255);
+            }
+            QVERIFY(!moduleLine(r.emu, i).isEmpty());
+        }
     }
 
     void lineSaysSentNotConfirmed()
