@@ -37,9 +37,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -137,7 +140,16 @@ void TForm1::buildModulesDock()
     auto* dock = new ModulesDock(*m_services.modules, m_state.transmitter, m_state.discovery.get(), m_state.document,
                                  m_services.useVirtualTransmitter, this);
     addDockWidget(Qt::RightDockWidgetArea, dock);
+    // Floating beside the window: docked it would take its room from the fixed layout.
+    dock->setFloating(true);
+    dock->resize(dock->sizeHint());
     dock->setVisible(m_services.showModules);
+    QTimer::singleShot(0, dock, [this, dock] {
+        QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+        if (const QScreen* s = screen())  // kept on the screen, over the window if need be
+            at.setX(std::max(s->availableGeometry().left(), std::min(at.x(), s->availableGeometry().right() - dock->width())));
+        dock->move(at);
+    });
     QMenu* view = new QMenu(QStringLiteral("&Ansicht"), this);
     view->setObjectName(QStringLiteral("Ansicht1"));
     view->addAction(dock->toggleViewAction());

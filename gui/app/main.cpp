@@ -56,22 +56,26 @@ int startAndRun(QApplication& app, const CommandLineRequest& request)
     // The program's state outlives the window that borrows it.
     QtPrompts prompts;
     HidapiBackend hid;
-    // Every report also reaches the emulated modules; with --virtuell (or on the user's
-    // request while no real transmitter is there) the virtual transmitter is listed too.
+    // Every report also reaches the emulated modules. With --virtuell the virtual transmitter
+    // is the only device; else the real ones are tapped, and the user may list the virtual
+    // one while no real transmitter is there.
     emulator::ModuleEmulator modules;
     emulator::TappedHidBackend tap(hid, modules);
-    tap.setVirtualTransmitter(request.virtualTransmitter);
+    emulator::VirtualTransmitterBackend virtualOnly(modules);
+    const bool virtualStart = request.virtualTransmitter;
+    modules.setConfirmed(virtualStart);  // until the first report says otherwise
     UdevWatcher watcher(QStringLiteral("udev"));
-    ProgramState state(&tap, &watcher);
+    ProgramState state(virtualStart ? static_cast<HidBackend*>(&virtualOnly) : &tap, virtualStart ? nullptr : &watcher);
     FormServices services;
     services.prompts = &prompts;
     services.modules = &modules;
-    services.showModules = request.virtualTransmitter;
-    services.useVirtualTransmitter = [&tap, &state](bool on) {
-        tap.setVirtualTransmitter(on);
-        if (state.hidController)
-            state.hidController->DeviceChangeNotification();
-    };
+    services.showModules = virtualStart;
+    if (!virtualStart)
+        services.useVirtualTransmitter = [&tap, &state](bool on) {
+            tap.setVirtualTransmitter(on);
+            if (state.hidController)
+                state.hidController->DeviceChangeNotification();
+        };
     TForm1 form(state, services);
     prompts.setParentWindow(&form);
     // The time dialog is built once and reused for every entry. Nothing shows it before the
