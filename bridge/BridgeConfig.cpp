@@ -22,7 +22,7 @@ const QStringList MqttKeys = {
     QStringLiteral("broker"),      QStringLiteral("username"), QStringLiteral("password_file"),
     QStringLiteral("tls_ca"),      QStringLiteral("tls_cert"), QStringLiteral("tls_key"),
     QStringLiteral("node"),        QStringLiteral("topic_prefix"), QStringLiteral("discovery_prefix")};
-const QStringList SenderKeys = {QStringLiteral("repeat"), QStringLiteral("delay_ms")};
+const QStringList SenderKeys = {QStringLiteral("repeat"), QStringLiteral("delay_ms"), QStringLiteral("virtual")};
 const QStringList ModuleKeys = {QStringLiteral("name"), QStringLiteral("variant")};
 
 bool nodeChar(QChar c)
@@ -210,6 +210,10 @@ Result<BridgeConfig, QString> parseConfig(const QByteArray& text, const QString&
                     return fail(v.error());
                 m.variant = *v;
             }
+        } else if (section == QLatin1String("sender") && key == QLatin1String("virtual")) {
+            if (value != QLatin1String("ja") && value != QLatin1String("nein"))
+                return fail(QStringLiteral("virtual: „%1“ ist weder ja noch nein").arg(value));
+            c.virtualTransmitter = value == QLatin1String("ja");
         } else if (section == QLatin1String("sender")) {
             const auto v = key == QLatin1String("repeat")
                                ? boundedInt(value, Transmitter::RepeatCountMin, Transmitter::RepeatCountMax)

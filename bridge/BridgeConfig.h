@@ -38,6 +38,7 @@ struct BridgeConfig {
     // Pacing of the paced frames (upload, reset pairs), as the window's spin edits hold them.
     int repeat = 2;
     int delayMs = 0;
+    bool virtualTransmitter = false;  // [sender] virtual = ja: emulated modules instead of USB
     std::array<ModuleConfig, TargetCount> modules;  // index AllModules is "alle"
 
     int effectivePort() const { return port > 0 ? port : (tlsCa.isEmpty() ? DefaultPort : DefaultTlsPort); }

@@ -5,6 +5,10 @@
 #include "base/StandardOutput.h"
 #include "base/Version.h"
 #include "hidraw/HidapiBackend.h"
+#include "emulator/EmulatedHid.h"
+#include "emulator/ModuleEmulator.h"
+#include "emulator/ModuleText.h"
+#include "sequence/HeaderValues.h"
 #include "udev/UdevWatcher.h"
 
 #include <QCommandLineParser>
@@ -69,7 +73,9 @@ int main(int argc, char** argv)
     const QCommandLineOption checkOption(QStringLiteral("check"),
                                          QStringLiteral("Prüft Datei und Optionen und endet (0 gut, 2 mit Grund)."));
     const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Jeden Befehl protokollieren."));
-    parser.addOptions({configOption, brokerOption, nodeOption, deviceOption, checkOption, verboseOption});
+    const QCommandLineOption virtualOption(QStringLiteral("virtual"),
+                                           QStringLiteral("Nachgebildete Module statt des USB-Senders."));
+    parser.addOptions({configOption, brokerOption, nodeOption, deviceOption, checkOption, verboseOption, virtualOption});
     if (!parser.parse(QCoreApplication::arguments()))
         return configError(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -111,7 +117,19 @@ int main(int argc, char** argv)
 
     HidapiBackend hid;
     UdevWatcher watcher(QStringLiteral("udev"));
-    bridge::Bridge bridge(*config, setup, hid, &watcher);
+    // Virtual: the lights drive emulated modules; each command's result goes to the log.
+    const bool virtualModules = parser.isSet(virtualOption) || config->virtualTransmitter;
+    emulator::ModuleEmulator modules;
+    emulator::VirtualTransmitterBackend virtualBackend(modules);
+    for (int m = 0; m < emulator::ModuleCount; ++m)
+        modules.setSteps(m, variantMaxSteps(config->modules[std::size_t(m)].variant));
+    HidBackend& backend = virtualModules ? static_cast<HidBackend&>(virtualBackend) : hid;
+    bridge::Bridge bridge(*config, setup, backend, virtualModules ? nullptr : &watcher);
+    if (virtualModules)
+        QObject::connect(&bridge, &bridge::Bridge::commandDone, &app, [&modules] {
+            for (int m = 0; m < emulator::ModuleCount; ++m)
+                qCInfo(bridgeLog).noquote() << emulator::moduleLine(modules, m);
+        });
     if (const auto started = bridge.start(); !started)
         return configError(started.error());
 

@@ -13,7 +13,7 @@ constexpr const char* Version = TINTARO_VERSION;
 const QStringList GlobalOptions = {QStringLiteral("--module"), QStringLiteral("--repeat"),
                                    QStringLiteral("--delay"),  QStringLiteral("--device"),
                                    QStringLiteral("--toggle"), QStringLiteral("--quiet"),
-                                   QStringLiteral("--wait")};
+                                   QStringLiteral("--wait"),   QStringLiteral("--virtual")};
 
 struct CommandShape {
     const char* name;
@@ -152,6 +152,14 @@ bool readThen(const QString& text, Then& out, QString& error)
 bool readGlobalOption(Reader& r, const QString& name, const std::optional<QString>& inlineValue, Options& o,
                       QString& error)
 {
+    if (name == QLatin1String("--virtual")) {
+        if (inlineValue) {
+            error = QStringLiteral("--virtual hat keinen Wert");
+            return false;
+        }
+        o.virtualTransmitter = true;
+        return true;
+    }
     if (name == QLatin1String("--quiet")) {
         if (inlineValue) {
             error = QStringLiteral("--quiet hat keinen Wert");
@@ -253,7 +261,8 @@ bool leadingShortHelp(const QStringList& options)
     for (qsizetype i = 0; i < options.size() && options[i].startsWith(u'-'); ++i) {
         if (options[i] == QLatin1String("-h"))
             return true;
-        if (GlobalOptions.contains(options[i]) && options[i] != QLatin1String("--quiet"))
+        if (GlobalOptions.contains(options[i]) && options[i] != QLatin1String("--quiet") &&
+            options[i] != QLatin1String("--virtual"))
             ++i;
     }
     return false;
@@ -368,6 +377,8 @@ QString helpText()
         "  --quiet              keine \"RC5-Daten:\"-Zeilen ausgeben\n"
         "  --wait SEKUNDEN      so lange warten, wenn ein anderes Programm gerade über den\n"
         "                       Sender überträgt, 0..86400 (Vorgabe: 30; 0: nicht warten)\n"
+        "  --virtual            an nachgebildete Module statt an den Sender; danach eine Zeile\n"
+        "                       je angesprochenem Modul mit dem, was es hält\n"
         "  --help, -h, --version\n"
         "  --                   beendet die Optionen: was folgt, ist Argument (auch \"-h\")\n"
         "\n"

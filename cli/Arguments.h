@@ -37,6 +37,7 @@ struct Options {
     std::optional<bool> toggle;  // the bit for this one send
     bool quiet = false;
     int waitSeconds = WaitSecondsStart;  // --wait: 0 gives up at once
+    bool virtualTransmitter = false;  // --virtual: the emulated modules instead of a transmitter
 
     Command command = Command::Help;
     // rc5: address, command; frame: channel, data; rgb: red, green, blue; mode: N.

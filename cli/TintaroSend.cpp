@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "ToggleState.h"
+#include "VirtualModules.h"
 #include "base/Result.h"
 #include "protocol/ModeCommands.h"
 #include "protocol/Upload.h"
@@ -204,6 +205,12 @@ void sendDirect(const Options& o, Link& link, ToggleState& toggles)
 
 int sendWithToggles(const Options& o, const Environment& env, Link& link)
 {
+    if (o.virtualTransmitter) {
+        // The emulated modules start afresh each run: the toggle file belongs to the real ones.
+        ToggleState toggles;
+        sendDirect(o, link, toggles);
+        return link.failed() ? ExitFailed : ExitOk;
+    }
     // Held from the read through the send to the write: a run started meanwhile waits and then
     // reads the bits this one leaves.
     ToggleFile file(env.toggleFile, env.toggleBusy, env.toggleWait);
@@ -336,6 +343,34 @@ int upload(const Options& o, const Environment& env, Link& link, const LoadedSeq
 
 } // namespace
 
+namespace {
+
+int sendCommand(const Options& o, const Environment& env, const std::optional<LoadedSequence>& sequence)
+{
+    Link link(env, o);
+    if (o.command == Command::List)
+        return listDevices(o, env, link);
+
+    const auto taken = takeTransmitter(link.controller(), link.transmitter(), o.device, env.openCheck);
+    if (!taken) {
+        *env.err << "tintaro-send: " << taken.error() << '\n';
+        return ExitNoTransmitter;
+    }
+    TransmitterJob job(link.transmitter());
+    if (!waitForTransmitter(o, env, link, job))
+        return ExitBusy;
+    switch (o.command) {
+    case Command::Reset:
+        return reset(o, link);
+    case Command::Upload:
+        return upload(o, env, link, *sequence);
+    default:
+        return sendWithToggles(o, env, link);
+    }
+}
+
+} // namespace
+
 int runTintaroSend(const QStringList& args, const Environment& env)
 {
     const auto parsed = parseArguments(args);
@@ -359,27 +394,19 @@ int runTintaroSend(const QStringList& args, const Environment& env)
             return loaded.error();
         sequence = std::move(*loaded);
     }
+    if (!o.virtualTransmitter)
+        return sendCommand(o, env, sequence);
 
-    Link link(env, o);
-    if (o.command == Command::List)
-        return listDevices(o, env, link);
-
-    const auto taken = takeTransmitter(link.controller(), link.transmitter(), o.device, env.openCheck);
-    if (!taken) {
-        *env.err << "tintaro-send: " << taken.error() << '\n';
-        return ExitNoTransmitter;
-    }
-    TransmitterJob job(link.transmitter());
-    if (!waitForTransmitter(o, env, link, job))
-        return ExitBusy;
-    switch (o.command) {
-    case Command::Reset:
-        return reset(o, link);
-    case Command::Upload:
-        return upload(o, env, link, *sequence);
-    default:
-        return sendWithToggles(o, env, link);
-    }
+    VirtualModules modules;
+    if (sequence)
+        modules.modules.setAllSteps(sequence->maxSteps);
+    Environment virtualEnv = env;
+    virtualEnv.backend = &modules.backend;
+    virtualEnv.openCheck = [](const QString&) { return Result<void, int>(); };
+    const int code = sendCommand(o, virtualEnv, sequence);
+    if (o.command != Command::List)
+        modules.print(*env.out, o.moduleIndex);
+    return code;
 }
 
 } // namespace cli

@@ -22,6 +22,7 @@ const char* const HelpText =
     "Optionen:\n"
     "  -h, --help     zeigt diese Hilfe und endet\n"
     "  -v, --version  zeigt die Versionsnummer und endet\n"
+    "  --virtuell     sendet an nachgebildete Module statt an den USB-Sender\n"
     "  dazu die Optionen von Qt wie -platform NAME und -style NAME\n"
     "\n"
     "Argument:\n"
@@ -60,6 +61,8 @@ CommandLineRequest parseCommandLine(const QStringList& arguments)
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOption(help);
     parser.addOption(version);
+    const QCommandLineOption virtualTransmitter(QStringLiteral("virtuell"));
+    parser.addOption(virtualTransmitter);
     for (const char* name : QtOptionsWithValue)
         parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
     for (const char* name : QtFlags)
@@ -81,6 +84,7 @@ CommandLineRequest parseCommandLine(const QStringList& arguments)
     if (files.size() > 1)
         return failure(QStringLiteral("nur eine Datei kann geladen werden, nicht %1").arg(files.size()));
     CommandLineRequest run;
+    run.virtualTransmitter = parser.isSet(virtualTransmitter);
     if (!files.isEmpty())
         run.file = files.first();
     return run;

@@ -17,6 +17,7 @@ struct CommandLineRequest {
     QString file;       // Run: the sequence file to load at start; empty for none
     QString text;       // Help, Version: for stdout; Error: for stderr
     int exitCode = 0;   // Help, Version: 0; Error: 2
+    bool virtualTransmitter = false;  // --virtuell: the emulated modules instead of USB
 };
 
 // `arguments` as argv holds them, the program's name first.

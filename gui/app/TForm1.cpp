@@ -25,6 +25,7 @@
 #include "editor/SequencePanel.h"
 #include "editor/SequenceUploader.h"
 #include "link/TransmitterDiscovery.h"
+#include "modules/ModulesDock.h"
 #include "widgets/FlatButton.h"
 #include "document/Prompts.h"
 #include "widgets/RadioGroup.h"
@@ -36,9 +37,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -125,7 +129,31 @@ TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
     wireVariants();
     wireFiles();
     wireEditing();
+    buildModulesDock();
     FormCreate();
+}
+
+void TForm1::buildModulesDock()
+{
+    if (!m_services.modules)
+        return;
+    auto* dock = new ModulesDock(*m_services.modules, m_state.transmitter, m_state.discovery.get(), m_state.document,
+                                 m_services.useVirtualTransmitter, this);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    // Floating beside the window: docked it would take its room from the fixed layout.
+    dock->setFloating(true);
+    dock->resize(dock->sizeHint());
+    dock->setVisible(m_services.showModules);
+    QTimer::singleShot(0, dock, [this, dock] {
+        QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+        if (const QScreen* s = screen())  // kept on the screen, over the window if need be
+            at.setX(std::max(s->availableGeometry().left(), std::min(at.x(), s->availableGeometry().right() - dock->width())));
+        dock->move(at);
+    });
+    QMenu* view = new QMenu(QStringLiteral("&Ansicht"), this);
+    view->setObjectName(QStringLiteral("Ansicht1"));
+    view->addAction(dock->toggleViewAction());
+    menuBar()->insertMenu(Hilfe1->menuAction(), view);
 }
 
 int TForm1::maxSteps() const

@@ -34,11 +34,18 @@ class Transmitter;
 class VariantSwitch;
 class WaveformPreview;
 
+namespace emulator {
+class ModuleEmulator;
+}
+
 // What the main window needs from outside besides the program's state; tests pass fakes.
 struct FormServices {
     Prompts* prompts = nullptr;                 // required
     std::function<void()> processEvents;        // event pumping of the upload (default: Qt's)
     std::function<void(int)> exitProcess;       // "Beenden" (default: end the process at once)
+    emulator::ModuleEmulator* modules = nullptr;  // the dock "Module" (none without)
+    bool showModules = false;                   // the dock is shown at start
+    std::function<void(bool)> useVirtualTransmitter;  // lists the virtual transmitter (empty: not offered)
 };
 
 // The main window: builds every area over the borrowed program state, places the tab
@@ -90,6 +97,8 @@ private:
     void wireFiles();
     // Undo and redo, the menu "&Bearbeiten" and the question before unsaved changes are lost.
     void wireEditing();
+    // The dock "Module" with its entry in the menu "&Ansicht", when the modules are emulated.
+    void buildModulesDock();
     void showCaption();
     void FormCreate();
     // MaxSteps of the document's variant.

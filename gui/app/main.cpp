@@ -9,8 +9,11 @@
 #include "sequence/FileName.h"
 #include "base/StandardOutput.h"
 #include "editor/TimeDialog.h"
+#include "emulator/EmulatedHid.h"
+#include "emulator/ModuleEmulator.h"
 #include "hidraw/HidapiBackend.h"
 #include "udev/UdevWatcher.h"
+#include "link/HidDeviceController.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -54,10 +57,26 @@ int startAndRun(QApplication& app, const CommandLineRequest& request)
     // The program's state outlives the window that borrows it.
     QtPrompts prompts;
     HidapiBackend hid;
+    // Every report also reaches the emulated modules. With --virtuell the virtual transmitter
+    // is the only device; else the real ones are tapped, and the user may list the virtual
+    // one while no real transmitter is there.
+    emulator::ModuleEmulator modules;
+    emulator::TappedHidBackend tap(hid, modules);
+    emulator::VirtualTransmitterBackend virtualOnly(modules);
+    const bool virtualStart = request.virtualTransmitter;
+    modules.setConfirmed(virtualStart);  // until the first report says otherwise
     UdevWatcher watcher(QStringLiteral("udev"));
-    ProgramState state(&hid, &watcher);
+    ProgramState state(virtualStart ? static_cast<HidBackend*>(&virtualOnly) : &tap, virtualStart ? nullptr : &watcher);
     FormServices services;
     services.prompts = &prompts;
+    services.modules = &modules;
+    services.showModules = virtualStart;
+    if (!virtualStart)
+        services.useVirtualTransmitter = [&tap, &state](bool on) {
+            tap.setVirtualTransmitter(on);
+            if (state.hidController)
+                state.hidController->DeviceChangeNotification();
+        };
     TForm1 form(state, services);
     prompts.setParentWindow(&form);
     // The time dialog is built once and reused for every entry. Nothing shows it before the

@@ -3,6 +3,7 @@
 // The slots form one scenario and run in the order written.
 #include "HexReports.h"
 #include "VirtualTransmitter.h"
+#include "emulator/ModuleEmulator.h"
 #include "tests/support/ProgramRun.h"
 
 #include <QCoreApplication>
@@ -134,6 +135,22 @@ void TestVmCli::uploadArrivesByteForByte()
     expected.push_back(frame16(false, 30, 2));
     QCOMPARE(expected.size(), std::size_t(194 + 1));
     QCOMPARE(hexOf(m_device.received()), hexOf(expected));
+
+    // The emulated modules, fed from what the kernel's device received, decode the upload and
+    // play it: every module holds the sequence with a matching checksum.
+    emulator::ModuleEmulator modules;
+    for (const Bytes& report : m_device.received())
+        modules.feedReport(report.data(), int(report.size()));
+    for (int m = 0; m < emulator::ModuleCount; ++m) {
+        const emulator::ModuleState& state = modules.module(m);
+        QCOMPARE(state.lastVerdict, emulator::UploadVerdict::Good);
+        QVERIFY(state.playback.active);
+        QCOMPARE(state.playback.source, 0);
+        QCOMPARE(state.playback.sequence.slotIndex, 3);
+        QCOMPARE(state.playback.sequence.checksumReceived, std::uint8_t(8));
+        QCOMPARE(state.playback.sequence.steps[0], (SequenceStep{0, 255, 0, 0}));
+        QCOMPARE(modules.pointAt(m, state.playback.startMs).colour, (emulator::Rgb{255, 0, 0}));
+    }
 }
 
 void TestVmCli::refusedReportExits1()
