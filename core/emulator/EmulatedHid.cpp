@@ -109,4 +109,9 @@ void TappedHidBackend::close(const HidDeviceInfo& device)
         m_real.close(device);
 }
 
+QString TappedHidBackend::lockPath(const HidDeviceInfo& device)
+{
+    return isVirtual(device) ? QString() : m_real.lockPath(device);
+}
+
 } // namespace emulator

@@ -44,6 +44,8 @@ public:
     std::optional<int> featureReportLength(const HidDeviceInfo& device) override;
     Result<void, int> sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data, int length) override;
     void close(const HidDeviceInfo& device) override;
+    // A real transmitter is shared with other programs: its lock is the real one's.
+    QString lockPath(const HidDeviceInfo& device) override;
 
 private:
     static bool isVirtual(const HidDeviceInfo& device);

@@ -89,6 +89,26 @@ private slots:
         tap.setVirtualTransmitter(false);
         QVERIFY(!tap.sendFeatureReport(devices[0], report, 7).ok());
     }
+
+    // A tapped real transmitter is locked as the real one is, so a tapped window still takes
+    // turns with other programs; the virtual one, which no other program sees, has no lock.
+    void tapKeepsTheRealTransmittersLock()
+    {
+        ModuleEmulator emu;
+        FakeHidBackend fake;
+        FakeHidBackend::Device d;
+        d.product = QStringLiteral("RU5-Dadezuviriz");
+        d.info.vendorId = 0x16C0;
+        d.info.productId = 0x05DF;
+        d.lockPath = QStringLiteral("/dev/hidraw7");
+        fake.plug(d);
+        TappedHidBackend tap(fake, emu);
+        tap.setVirtualTransmitter(true);
+        const auto devices = tap.enumerate();
+        QCOMPARE(devices.size(), std::size_t(2));
+        QCOMPARE(tap.lockPath(devices[0]), QStringLiteral("/dev/hidraw7"));
+        QCOMPARE(tap.lockPath(devices[1]), QString());
+    }
 };
 
 TINTARO_REGISTER_TEST(TestEmulatedHid);
