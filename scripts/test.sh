@@ -13,4 +13,4 @@ ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTINTARO_BUILD_TESTS=ON -DTINTARO_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs" -LE "vm|fuzz|packaging"
+  ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs" -LE "vm|fuzz|packaging|setup"
