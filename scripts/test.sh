@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything twice (plain and with ASan+UBSan) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
