@@ -206,13 +206,15 @@ run_recipe() {
         sleep 2
     done
     if [ -n "$window" ]; then
+        local title
+        title=$(DISPLAY=:$display xwininfo -id "$window" 2>/dev/null | sed -n 's/^xwininfo: Window id: [^"]*"\(.*\)"$/\1/p')
         # The program ends first; then the second stage returns by itself.
         for p in /proc/[0-9]*; do
             case "$(readlink "$p/root" 2>/dev/null)" in "$work/run") kill "${p#/proc/}" 2>/dev/null || true ;; esac
         done
         wait "$pid" 2>/dev/null || true
         tail -n 5 "$log"
-        echo "run: the window \"$(DISPLAY=:$display xwininfo -id "$window" 2>/dev/null | sed -n 's/.*"\(.*\)".*/\1/p' | head -1)\" is mapped"
+        echo "run: the window \"$title\" is mapped"
         echo "run: installed on the fresh root: $(installed run)"
     else
         if kill -0 "$pid" 2>/dev/null; then
