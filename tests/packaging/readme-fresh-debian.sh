@@ -133,11 +133,14 @@ fi
 copy_source() {
     local to=$1
     mkdir -p "$to"
+    # A build tree inside the checkout (with this test's roots in it) is never part of it.
+    local inner=//
+    case "$build/" in "$src"/*) inner=${build#"$src"/}/ ;; esac
     if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        (cd "$src" && git ls-files -z --cached --others --exclude-standard |
+        (cd "$src" && git ls-files -z --cached --others --exclude-standard | grep -zv "^$inner" |
             tar --null --no-recursion -T - -cf -) | tar -C "$to" -xf -
     else
-        tar -C "$src" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$to" -xf -
+        tar -C "$src" --exclude='./build*' --exclude="./$inner" --exclude=./.git -cf - . | tar -C "$to" -xf -
     fi
 }
 
