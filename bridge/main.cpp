@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -38,6 +39,26 @@ int configError(const QString& message)
     return ExitConfig;
 }
 
+// The help in German like the other two programs; Qt's own help prints English headings.
+QString helpText(const QString& description, const QList<QCommandLineOption>& options)
+{
+    QStringList left;
+    for (const QCommandLineOption& option : options) {
+        QStringList names;
+        for (const QString& name : option.names())
+            names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        left << names.join(QStringLiteral(", "))
+                    + (option.valueName().isEmpty() ? QString() : QLatin1Char(' ') + option.valueName());
+    }
+    qsizetype width = 0;
+    for (const QString& l : left)
+        width = std::max(width, l.size());
+    QString text = QStringLiteral("Aufruf: tintaro-bridge [Optionen]\n%1\n\nOptionen:\n").arg(description);
+    for (qsizetype i = 0; i < options.size(); ++i)
+        text += QStringLiteral("  %1  %2\n").arg(left[i], -int(width)).arg(options[i].description());
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -57,10 +78,12 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(TINTARO_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Meldet die RGB-Module als Lampen bei einem MQTT-Broker an (Home-Assistant-Discovery)."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QString description =
+        QStringLiteral("Meldet die RGB-Module als Lampen bei einem MQTT-Broker an (Home-Assistant-Discovery).");
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("zeigt diese Hilfe und endet"));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("zeigt die Versionsnummer und endet"));
     const QCommandLineOption configOption(QStringLiteral("config"),
                                           QStringLiteral("Konfigurationsdatei (Vorgabe %1).").arg(bridge::DefaultConfigFile),
                                           QStringLiteral("DATEI"));
@@ -75,13 +98,20 @@ int main(int argc, char** argv)
     const QCommandLineOption verboseOption(QStringLiteral("verbose"), QStringLiteral("Jeden Befehl protokollieren."));
     const QCommandLineOption virtualOption(QStringLiteral("virtual"),
                                            QStringLiteral("Nachgebildete Module statt des USB-Senders."));
-    parser.addOptions({configOption, brokerOption, nodeOption, deviceOption, checkOption, verboseOption, virtualOption});
+    const QList<QCommandLineOption> options = {helpOption,  versionOption, configOption, brokerOption,
+                                               nodeOption, deviceOption,  checkOption,  verboseOption,
+                                               virtualOption};
+    parser.addOptions(options);
     if (!parser.parse(QCoreApplication::arguments()))
         return configError(parser.errorText());
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(ExitOk);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (parser.isSet(helpOption)) {
+        QTextStream(stdout) << helpText(description, options);
+        return ExitOk;
+    }
+    if (parser.isSet(versionOption)) {
+        QTextStream(stdout) << "tintaro-bridge " << TINTARO_VERSION << '\n';
+        return ExitOk;
+    }
     if (!parser.positionalArguments().isEmpty())
         return configError(QStringLiteral("unerwartetes Argument „%1“").arg(parser.positionalArguments().first()));
     if (parser.isSet(verboseOption))

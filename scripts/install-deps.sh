@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
-# Only missing packages are installed, so a prepared machine needs no network.
+# Installs the Debian packages a task needs; only missing ones, so a prepared machine needs no
+# network.
+#   scripts/install-deps.sh [--tests]   everything: the program, its tests, benchmarks and CI
+#   scripts/install-deps.sh --build     what building and starting the program needs
+#   scripts/install-deps.sh --package   that, and what `cpack -G DEB` needs (file, dpkg-shlibdeps)
+# --runtime-only is the old name of --build.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
-  qt6-base-dev libhidapi-dev libudev-dev libfontconfig-dev
+# Compiler, CMake, the libraries' development files; dpkg-dev for dpkg-buildflags (hardening).
+build=(build-essential dpkg-dev cmake pkg-config qt6-base-dev libhidapi-dev libudev-dev libfontconfig-dev
+  libmosquitto-dev fonts-liberation2 qt6-translations-l10n)
+# CPack's Debian generator calls file; dpkg-shlibdeps comes with dpkg-dev.
+package=("${build[@]}" file)
+tests=("${package[@]}"
   libbenchmark-dev clang libclang-rt-14-dev
-  fonts-liberation2 qt6-translations-l10n xvfb xauth imagemagick x11-utils xdotool libxcb1-dev
-  qemu-system-x86 busybox-static cpio
-  dpkg-dev devscripts file lintian appstream desktop-file-utils
-  libmosquitto-dev mosquitto mosquitto-clients openssl
+  xvfb xauth imagemagick x11-utils xdotool libxcb1-dev
+  qemu-system-x86 busybox-static cpio debootstrap
+  devscripts lintian appstream desktop-file-utils
+  mosquitto mosquitto-clients openssl
 )
-if [ "${1:-}" = "--runtime-only" ]; then
-  packages=(build-essential dpkg-dev cmake pkg-config qt6-base-dev libhidapi-dev libudev-dev libfontconfig-dev fonts-liberation2
-    qt6-translations-l10n libmosquitto-dev)
-fi
+case "${1:---tests}" in
+  --tests) packages=("${tests[@]}") ;;
+  --build | --runtime-only) packages=("${build[@]}") ;;
+  --package) packages=("${package[@]}") ;;
+  *) echo "usage: scripts/install-deps.sh [--tests | --build | --package]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

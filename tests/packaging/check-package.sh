@@ -59,6 +59,14 @@ for program in "$out"/root/usr/bin/*; do
   file "$program" | grep -q ', stripped' || { echo "FAIL: $(basename "$program") is not stripped"; fail=1; }
 done
 
+# The bridge's unit is stopped before removal and its links go with a purge (the purge itself
+# is tried on a fresh Debian by readme-fresh-debian.sh, ctest -L setup).
+mkdir "$out/control"
+dpkg-deb -e "$deb" "$out/control"
+check grep -qF "deb-systemd-invoke stop 'tintaro-bridge.service'" "$out/control/prerm"
+check grep -qF "deb-systemd-helper update-state 'tintaro-bridge.service'" "$out/control/postinst"
+check grep -qF "deb-systemd-helper purge 'tintaro-bridge.service'" "$out/control/postrm"
+
 # The version comes from the project version into every file that names it.
 check grep -q "release version=\"$version\"" "$out/root/usr/share/metainfo/org.tintaro.Tintaro.metainfo.xml"
 check zgrep -q "\"Tintaro $version\"" "$out/root/usr/share/man/man1/tintaro.1.gz"
