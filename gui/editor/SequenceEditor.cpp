@@ -3,6 +3,7 @@
 #include "sequence/GridRules.h"
 #include "sequence/HeaderValues.h"
 #include "document/SequenceDocument.h"
+#include "editor/SpeedSpinEdit.h"
 #include "editor/SpinBinding.h"
 #include "sequence/SequenceGridModel.h"
 #include "editor/SequenceGridView.h"
@@ -43,7 +44,11 @@ SequenceEditor::SequenceEditor(SequenceDocument& document, QWidget* parent)
     RB_Relativ->setGeometry(80, 24, 70, 18);
 
     QLabel* speedLabel = placeLabel(this, QStringLiteral("Intervall:"), 144, 6);
-    Speed_CSpinEdit = TCSpinEdit::place(this, "Speed_CSpinEdit", SpeedMin, SpeedMax, 10, {228, 2, 46, 22}, speedLabel);
+    Speed_CSpinEdit = new SpeedSpinEdit(SpeedMin, SpeedMax, 10, this);
+    Speed_CSpinEdit->setObjectName(QStringLiteral("Speed_CSpinEdit"));
+    Speed_CSpinEdit->setGeometry(228, 2, 46, 22);
+    speedLabel->setBuddy(Speed_CSpinEdit);
+    Speed_CSpinEdit->setAccessibleName(speedLabel->text());
     Speed_CSpinEdit->setSingleStep(2);
     placeLabel(this, QStringLiteral("ms"), 278, 6);
     LB_Intervall_real = new QLabel(QStringLiteral("10.000ms"), this);
