@@ -159,6 +159,12 @@ Result<PastedSteps, QString> parseSteps(const QString& text)
     return pasted;
 }
 
+bool holdsSeveralValues(const QString& text)
+{
+    static const QRegularExpression inside(QStringLiteral("[\t;,\n\r]"));
+    return text.trimmed().contains(inside);
+}
+
 int pasteStartValue(int col, int values)
 {
     int start = col <= Col::ColClock ? 0 : col - Col::ColRed + 1;

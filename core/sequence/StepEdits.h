@@ -32,6 +32,11 @@ struct PastedSteps {
 };
 Result<PastedSteps, QString> parseSteps(const QString& text);
 
+// Whether clipboard text holds more than one value: a separator (tab, semicolon, comma) or a
+// line end inside it once blanks and line ends at both ends are taken away. Such text is steps
+// for the menu's paste, not text for one cell.
+bool holdsSeveralValues(const QString& text);
+
 // Where a line of `values` values starts among ticks, red, green, blue (0..3) when pasted
 // with grid column `col` current: at that column (the clock column counts as ticks), moved
 // left as far as needed to end at blue. Four values always form a whole step.

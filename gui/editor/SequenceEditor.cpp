@@ -8,6 +8,7 @@
 #include "sequence/SequenceGridModel.h"
 #include "editor/SequenceGridView.h"
 #include "sequence/SequenceTable.h"
+#include "sequence/StepEdits.h"
 #include "sequence/TimeColumn.h"
 #include "widgets/FlatButton.h"
 #include "document/Prompts.h"
@@ -15,6 +16,8 @@
 #include "widgets/SpinEdit.h"
 #include "widgets/StandardIcons.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,14 +155,45 @@ bool SequenceEditor::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ChildPolished && watched == Sequenz_StringGrid->viewport()) {
         if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
             editor->installEventFilter(this);
-    } else if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched)) {
+    } else if (auto* line = qobject_cast<QLineEdit*>(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (m_windowKeys.contains(QKeySequence(key->keyCombination()))) {
+        if (event->type() == QEvent::ShortcutOverride && leftToWindow(key, line)) {
             key->ignore();   // not the editor's: the shortcut goes to the window's action
             return true;
         }
+        if (event->type() == QEvent::KeyPress && key->matches(QKeySequence::Paste) && isCellEditor(line)) {
+            // One number from a spreadsheet cell comes with a line end: the cell takes the number.
+            const QClipboard* clipboard = QGuiApplication::clipboard();
+            const QString text = clipboard ? clipboard->text() : QString();
+            if (!text.isEmpty() && text.trimmed() != text && !stepedits::holdsSeveralValues(text)) {
+                line->insert(text.trimmed());
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool SequenceEditor::isCellEditor(const QLineEdit* line) const
+{
+    return line->parentWidget() == Sequenz_StringGrid->viewport();
+}
+
+bool SequenceEditor::leftToWindow(const QKeyEvent* key, const QLineEdit* line) const
+{
+    if (m_windowKeys.contains(QKeySequence(key->keyCombination())))
+        return true;
+    if (!isCellEditor(line))
+        return false;
+    // Steps on the clipboard are pasted as rows, as the menu does; copy and cut without a text
+    // selection in the cell act on the selected rows.
+    if (key->matches(QKeySequence::Paste)) {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        return clipboard && stepedits::holdsSeveralValues(clipboard->text());
+    }
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))
+        return !line->hasSelectedText();
+    return false;
 }
 
 int SequenceEditor::currentRow() const

@@ -7,7 +7,9 @@
 #include <utility>
 
 class Prompts;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class SequenceDocument;
 class SequenceGridModel;
@@ -53,8 +55,10 @@ public:
     std::pair<int, int> selectedRows() const;
     // Closes the cell editor if one is open; its text is in the cell already.
     void closeCellEditor();
-    // Keys an open cell editor leaves to the window's actions (undo and redo), which a line
-    // edit would otherwise take for its own text history.
+    // Keys an open cell editor or a header field leaves to the window's actions (undo and
+    // redo), which a line edit would otherwise take for its own text history. An open cell
+    // editor also leaves Paste to the window when the clipboard holds steps, and Copy and Cut
+    // when none of its text is selected.
     void setWindowKeys(const QList<QKeySequence>& keys) { m_windowKeys = keys; }
 
 signals:
@@ -75,6 +79,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool isCellEditor(const QLineEdit* line) const;
+    bool leftToWindow(const QKeyEvent* key, const QLineEdit* line) const;
     int maxSteps() const;
     int speed() const;
     void check();

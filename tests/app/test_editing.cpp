@@ -42,6 +42,7 @@ private slots:
     void shortcutsUndoAndRedo();
     void undoKeyInTheOpenCellEditorTakesTheCellEditBack();
     void clipboardShortcutsInTheGrid();
+    void clipboardShortcutsInAnOpenColourCell();
     void everyKindOfEditIsNamed_data();
     void everyKindOfEditIsNamed();
 
@@ -236,6 +237,62 @@ void TestEditing::clipboardShortcutsInTheGrid()
     e->selectAll();
     QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(w.clipboard(), QStringLiteral("42"));
+}
+
+// Clicking a colour cell opens its editor, so the clipboard keys usually arrive there.
+void TestEditing::clipboardShortcutsInAnOpenColourCell()
+{
+    EditWindow w;
+    w.activate();
+    // Steps on the clipboard: pasted as rows from the current cell, the editor closed first.
+    w.setClipboard(QStringLiteral("600\t1\t2\t3\n700\t4\t5\t6\n"));
+    w.clickCell(RedCol, 9);
+    QLineEdit* e = w.cellEditor();
+    QVERIFY(e);
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.rows(9, 10), QStringList({"600 1 2 3", "700 4 5 6"}));
+    QVERIFY(!w.cellEditor());
+    QCOMPARE(w.shown("Rueckgaengig1"), QStringLiteral("Rückgängig: Einfügen: Zeilen 9 bis 10"));
+    QCOMPARE(w.history().steps(), 1);
+
+    // Numbers on one line separated by semicolons are steps too: from the green column on.
+    w.setClipboard(QStringLiteral("7;8"));
+    w.clickCell(GreenCol, 2);
+    e = w.cellEditor();
+    QVERIFY(e);
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.rows(2, 2), QStringList({"255 0 7 8"}));
+    QVERIFY(w.prompts.errors.isEmpty());
+
+    // One number (as a spreadsheet's single cell, with its line end) goes into the open cell.
+    w.setClipboard(QStringLiteral("77\n"));
+    w.clickCell(BlueCol, 3);
+    e = w.cellEditor();
+    QVERIFY(e);
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.cellEditor(), e);
+    QCOMPARE(e->text(), QStringLiteral("77"));
+    QCOMPARE(w.cell(BlueCol, 3), QStringLiteral("77"));
+    QCOMPARE(w.level(2, BlueCol), 77);
+
+    // Copy and cut without selected text in the editor act on the selected rows.
+    w.clickCell(RedCol, 4);
+    e = w.cellEditor();
+    QVERIFY(e);
+    e->deselect();
+    QTest::keyClick(e, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(w.clipboard(), QStringLiteral("765\t0\t0\t255\n"));
+    w.clickCell(RedCol, 10);
+    e = w.cellEditor();
+    QVERIFY(e);
+    e->deselect();
+    QTest::keyClick(e, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(w.clipboard(), QStringLiteral("700\t4\t5\t6\n"));
+    QCOMPARE(w.rows(10, 10), QStringList({"0 0 0 0"}));
+    QCOMPARE(w.shown("Rueckgaengig1"), QStringLiteral("Rückgängig: Ausschneiden: Zeile 10"));
+    w.action("Rueckgaengig1")->trigger();
+    QCOMPARE(w.rows(10, 10), QStringList({"700 4 5 6"}));
 }
 
 void TestEditing::everyKindOfEditIsNamed_data()
