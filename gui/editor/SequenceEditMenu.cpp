@@ -98,7 +98,7 @@ void SequenceEditMenu::updateActions()
 
 void SequenceEditMenu::finishCellEdit()
 {
-    m_editor.closeCellEditor();
+    m_editor.finishEdits();
     m_history.flushCellEdit();
 }
 

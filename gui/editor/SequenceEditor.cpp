@@ -148,6 +148,9 @@ SequenceEditor::SequenceEditor(SequenceDocument& document, QWidget* parent)
             &SequenceEditor::cellEditEnded);
     // Each cell editor is watched for the window's keys once it is complete (polished).
     Sequenz_StringGrid->viewport()->installEventFilter(this);
+    // The header fields too: a spin box hands shortcut keys to its line edit directly.
+    for (TCSpinEdit* field : {Speed_CSpinEdit, CSE_PlayMode})
+        field->installEventFilter(this);
 }
 
 bool SequenceEditor::eventFilter(QObject* watched, QEvent* event)
@@ -155,12 +158,11 @@ bool SequenceEditor::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ChildPolished && watched == Sequenz_StringGrid->viewport()) {
         if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
             editor->installEventFilter(this);
+    } else if (event->type() == QEvent::ShortcutOverride && leftToWindow(static_cast<QKeyEvent*>(event), watched)) {
+        event->ignore();   // not the field's: the shortcut goes to the window's action
+        return true;
     } else if (auto* line = qobject_cast<QLineEdit*>(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (event->type() == QEvent::ShortcutOverride && leftToWindow(key, line)) {
-            key->ignore();   // not the editor's: the shortcut goes to the window's action
-            return true;
-        }
         if (event->type() == QEvent::KeyPress && key->matches(QKeySequence::Paste) && isCellEditor(line)) {
             // One number from a spreadsheet cell comes with a line end: the cell takes the number.
             const QClipboard* clipboard = QGuiApplication::clipboard();
@@ -179,11 +181,12 @@ bool SequenceEditor::isCellEditor(const QLineEdit* line) const
     return line->parentWidget() == Sequenz_StringGrid->viewport();
 }
 
-bool SequenceEditor::leftToWindow(const QKeyEvent* key, const QLineEdit* line) const
+bool SequenceEditor::leftToWindow(const QKeyEvent* key, const QObject* field) const
 {
     if (m_windowKeys.contains(QKeySequence(key->keyCombination())))
         return true;
-    if (!isCellEditor(line))
+    const auto* line = qobject_cast<const QLineEdit*>(field);
+    if (!line || !isCellEditor(line))
         return false;
     // Steps on the clipboard are pasted as rows, as the menu does; copy and cut without a text
     // selection in the cell act on the selected rows.
@@ -223,6 +226,15 @@ std::pair<int, int> SequenceEditor::selectedRows() const
 void SequenceEditor::closeCellEditor()
 {
     Sequenz_StringGrid->closeCellEditor();
+}
+
+void SequenceEditor::finishEdits()
+{
+    closeCellEditor();
+    // A header field's value follows its text at every keystroke; ending the edit shows it.
+    for (TCSpinEdit* field : {Speed_CSpinEdit, CSE_PlayMode})
+        if (field->hasFocus())
+            field->interpretText();
 }
 
 void SequenceEditor::resizeEvent(QResizeEvent* event)

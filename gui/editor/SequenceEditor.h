@@ -55,6 +55,9 @@ public:
     std::pair<int, int> selectedRows() const;
     // Closes the cell editor if one is open; its text is in the cell already.
     void closeCellEditor();
+    // Ends every edit in progress: the cell editor closes, a header field being typed in
+    // shows the value it holds.
+    void finishEdits();
     // Keys an open cell editor or a header field leaves to the window's actions (undo and
     // redo), which a line edit would otherwise take for its own text history. An open cell
     // editor also leaves Paste to the window when the clipboard holds steps, and Copy and Cut
@@ -80,7 +83,7 @@ protected:
 
 private:
     bool isCellEditor(const QLineEdit* line) const;
-    bool leftToWindow(const QKeyEvent* key, const QLineEdit* line) const;
+    bool leftToWindow(const QKeyEvent* key, const QObject* field) const;
     int maxSteps() const;
     int speed() const;
     void check();

@@ -41,6 +41,7 @@ private slots:
     void undoRestoresTheChecksResults();
     void shortcutsUndoAndRedo();
     void undoKeyInTheOpenCellEditorTakesTheCellEditBack();
+    void undoAndRedoKeysInTheHeaderFields();
     void clipboardShortcutsInTheGrid();
     void clipboardShortcutsInAnOpenColourCell();
     void everyKindOfEditIsNamed_data();
@@ -213,6 +214,47 @@ void TestEditing::undoKeyInTheOpenCellEditorTakesTheCellEditBack()
     QCOMPARE(w.level(1, GreenCol), 255);
     QVERIFY(!w.cellEditor());
     QCOMPARE(w.shown("Wiederherstellen1"), QStringLiteral("Wiederherstellen: Grün in Zeile 2"));
+}
+
+// The spin boxes would take Ctrl+Z for their own text; the window's history wins.
+void TestEditing::undoAndRedoKeysInTheHeaderFields()
+{
+    EditWindow w;
+    w.activate();
+    // A cell edit in progress is one step of its own, committed before the field's.
+    QLineEdit* e = w.typeInto(GreenCol, 2, QStringLiteral("12"));
+    QVERIFY(e);
+    auto* speed = w.find<TCSpinEdit>("Speed_CSpinEdit");
+    auto* speedText = speed->findChild<QLineEdit*>();
+    speed->setFocus();
+    speedText->selectAll();
+    QTest::keyClicks(speed, QStringLiteral("21"));
+    QCOMPARE(speedText->text(), QStringLiteral("21"));
+    QCOMPARE(w.state->document.speed(), 22);
+    QCOMPARE(w.shown("Rueckgaengig1"), QStringLiteral("Rückgängig: Intervall"));
+    QTest::keyClick(speed, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.state->document.speed(), 10);
+    QCOMPARE(speedText->text(), QStringLiteral("10"));
+    QCOMPARE(w.cell(GreenCol, 2), QStringLiteral("12"));
+    QTest::keyClick(speed, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(w.state->document.speed(), 22);
+    QCOMPARE(speedText->text(), QStringLiteral("22"));
+    QTest::keyClick(speed, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(speed, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.cell(GreenCol, 2), QStringLiteral("255"));
+
+    // An arrow click leaves the focus in "Wiederholungen".
+    auto* repeat = w.find<TCSpinEdit>("CSE_PlayMode");
+    repeat->setFocus();
+    repeat->stepUp();
+    repeat->stepUp();
+    QCOMPARE(w.state->document.repeat(), 2);
+    QTest::keyClick(repeat, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.state->document.repeat(), 0);
+    QCOMPARE(repeat->findChild<QLineEdit*>()->text(), QStringLiteral("0"));
+    QTest::keyClick(repeat, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.state->document.repeat(), 2);
+    QVERIFY(w.prompts.errors.isEmpty());
 }
 
 void TestEditing::clipboardShortcutsInTheGrid()
