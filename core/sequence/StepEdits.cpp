@@ -217,9 +217,30 @@ Result<void, QString> insertStep(SequenceGridModel& grid, int row, int steps)
                                       "einen Schritt vor dem Ende der Sequenz.")
                            .arg(steps)};
 
+    if (row > endRow)
+        return Failure{QStringLiteral("Zeile %1 liegt hinter dem Ende der Sequenz (ENDE in Zeile %2); dort kann kein "
+                                      "Schritt eingefügt werden.")
+                           .arg(row)
+                           .arg(endRow)};
+
     qint64 time = 0;
     std::array<std::int32_t, 3> levels{};
-    if (row <= endRow) {
+    if (row == endRow) {
+        // At the end mark: after the last step, one interval of the last step later, with its
+        // colour, which the sequence holds from there on anyway. Without a step before the end
+        // mark the new one stands at 0 with the colour the sequence shows throughout.
+        const int from = endRow > 1 ? endRow - 1 : endRow;
+        if (endRow > 1) {
+            const qint64 last = ticks[endRow - 2];
+            const qint64 interval = last - (endRow > 2 ? ticks[endRow - 3] : 0);
+            time = std::min<qint64>(last + interval, EndMark - 1);
+            if (interval <= 0 || time <= last)
+                return Failure{QStringLiteral("Nach Zeile %1 liegt keine freie Zeit für einen weiteren Schritt.")
+                                   .arg(endRow - 1)};
+        }
+        levels = {checkedLevel(grid.cell(Col::ColRed, from)), checkedLevel(grid.cell(Col::ColGreen, from)),
+                  checkedLevel(grid.cell(Col::ColBlue, from))};
+    } else {
         const qint64 next = ticks[row - 1];
         const qint64 previous = row > 1 ? ticks[row - 2] : 0;
         time = (previous + next) / 2;
@@ -255,6 +276,12 @@ Result<void, QString> insertStep(SequenceGridModel& grid, int row, int steps)
         copyRow(grid, r - 1, r);
     setRow(grid, row, time, levels[Red], levels[Green], levels[Blue]);
     return {};
+}
+
+int endRowOf(const SequenceGridModel& grid, int steps)
+{
+    const auto read = ticksUpToEndMark(grid, clampedSteps(steps));
+    return read ? endMarkRow(*read) : 0;
 }
 
 Result<void, QString> deleteAllowed(const SequenceGridModel& grid, int firstRow, int lastRow, int steps)

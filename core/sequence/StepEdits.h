@@ -48,15 +48,22 @@ int pasteStartValue(int col, int values);
 Result<void, QString> pasteSteps(SequenceGridModel& grid, const PastedSteps& pasted, int row, int col, int steps);
 
 // Inserts a step at `row`; the rows from there move one down and the last row's texts fall
-// away. At or before the end mark the new step lies halfway (integer ticks) between its
-// neighbours (between 0 and the next time in row 1) with the levels the sequence has at that
-// tick, so the preview's levels stay as they are. Between two steps the ramps' levels are
-// truncated; where halfway would round one of them, the step moves to the nearest tick at
-// which all three ramps reach whole levels, so the preview stays exactly as it is. Only when
-// no such tick exists does it stay halfway, and the ramps round one level differently at
-// some ticks. After the end mark the new row is an empty one (all values 0). Refused when no end mark stands in rows 1..steps (the last row already
-// holds a step) or when no whole tick lies between the neighbours.
+// away. Before the end mark the new step lies halfway (integer ticks) between its neighbours
+// (between 0 and the next time in row 1) with the levels the sequence has at that tick, so the
+// preview's levels stay as they are. Between two steps the ramps' levels are truncated; where
+// halfway would round one of them, the step moves to the nearest tick at which all three ramps
+// reach whole levels, so the preview stays exactly as it is. Only when no such tick exists does
+// it stay halfway, and the ramps round one level differently at some ticks. On the end mark's
+// row the new step follows the last step by the last step's interval (the time of the step
+// before it, or 0, up to the last step's), at most 65535, with the last step's levels, which the
+// sequence holds from there on anyway; with the end mark in row 1 the new step stands at 0 with
+// the levels the sequence shows throughout. Refused after the end mark, when no end mark stands
+// in rows 1..steps (the last row already holds a step) or when no whole tick is free.
 Result<void, QString> insertStep(SequenceGridModel& grid, int row, int steps);
+
+// The row of the first end mark among rows 1..steps; 0 when there is none or a tick cell before
+// it does not hold a decimal integer.
+int endRowOf(const SequenceGridModel& grid, int steps);
 
 // Deletes rows firstRow..lastRow; the rows below move up. The rows that come free at the
 // bottom are empty ones (all values 0), except that a sequence without an end mark gets one

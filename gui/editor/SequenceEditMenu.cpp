@@ -65,6 +65,8 @@ SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, Sequence
     connect(&m_history, &SequenceHistory::changed, this, &SequenceEditMenu::updateActions);
     connect(&m_history, &SequenceHistory::restored, this, &SequenceEditMenu::updateActions);
     connect(&m_editor, &SequenceEditor::currentCellChanged, this, &SequenceEditMenu::updateActions);
+    // Where the end mark stands decides whether a colour can be chosen.
+    connect(&m_grid, &QAbstractItemModel::dataChanged, this, &SequenceEditMenu::updateActions);
     // Asking the clipboard may wait for another program: only when it changed or the menu opens.
     connect(&menu, &QMenu::aboutToShow, this, &SequenceEditMenu::clipboardChanged);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -90,9 +92,11 @@ void SequenceEditMenu::updateActions()
     Wiederherstellen1->setText(redo.isEmpty() ? RedoCaption : RedoCaption + QStringLiteral(": ") + redo);
     Rueckgaengig1->setEnabled(m_history.canUndo());
     Wiederherstellen1->setEnabled(m_history.canRedo());
-    const bool row = m_editor.currentRow() != 0;
-    for (QAction* a : {Ausschneiden1, Kopieren1, SchrittEinfuegen1, SchrittLoeschen1, FarbeWaehlen1})
+    const int current = m_editor.currentRow();
+    const bool row = current != 0;
+    for (QAction* a : {Ausschneiden1, Kopieren1, SchrittEinfuegen1, SchrittLoeschen1})
         a->setEnabled(row);
+    FarbeWaehlen1->setEnabled(colourAllowed(current));
     Einfuegen1->setEnabled(row && m_clipboardHasText);
 }
 
@@ -198,10 +202,17 @@ void SequenceEditMenu::SchrittLoeschen1Click()
     changed(QStringLiteral("Schritt löschen in Zeile %1").arg(row));
 }
 
+bool SequenceEditMenu::colourAllowed(int row) const
+{
+    // The end row and the rows after it take no part in the sequence: a colour there shows nothing.
+    const int endRow = stepedits::endRowOf(m_grid, m_grid.visibleSteps());
+    return row != 0 && (endRow == 0 || row < endRow);
+}
+
 void SequenceEditMenu::FarbeWaehlen1Click()
 {
     const int row = m_editor.currentRow();
-    if (row == 0)
+    if (!colourAllowed(row))
         return;
     finishCellEdit();
     SequenceGridModel& grid = m_grid;

@@ -53,6 +53,8 @@ private:
     // After a command changed the grid: the time column, the check, one history step.
     void changed(const QString& what);
     void clipboardChanged();
+    // Whether "Farbe wählen …" can act on row `row`: a step before the end mark.
+    bool colourAllowed(int row) const;
 
     SequenceEditor& m_editor;
     SequenceGridModel& m_grid;

@@ -4,6 +4,8 @@
 #include "tests/app/EditWindow.h"
 #include "tests/support/TestRegistry.h"
 
+#include "sequence/SequenceTable.h"
+
 #include <QMenu>
 #include <QMenuBar>
 
@@ -58,6 +60,8 @@ private slots:
 
     void insertAndDeleteAtTheEnds();
     void insertIntoAFullSequenceIsRefused();
+    void insertAtTheEndMarkKeepsThePreview();
+    void colourIsDisabledFromTheEndMarkOn();
     void colourDialogWritesOneStep();
     void colourDialogCancelledChangesNothing();
 
@@ -533,18 +537,21 @@ void TestEditing::insertAndDeleteAtTheEnds()
              QStringList{QStringLiteral("Vor Zeile 1 liegt keine freie Zeit für einen weiteren Schritt.")});
     w.prompts.clear();
 
-    // At the end mark: a step halfway to it with the last step's colour; the preview's end moves.
+    // At the end mark: one interval after the last step, with its colour.
     w.setCurrent(Ticks, 8);
     w.action("SchrittEinfuegen1")->trigger();
-    QCOMPARE(w.rows(7, 9), QStringList({"1530 255 255 0", "33533 255 255 0", "65536 0 0 0"}));
+    QCOMPARE(w.rows(7, 9), QStringList({"1530 255 255 0", "1785 255 255 0", "65536 0 0 0"}));
     QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->value(), 8);
-    QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 33533);
+    QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 1785);
 
-    // The last row (37): an empty row after the end mark; the row that stood there falls away.
+    // The last row (37) lies after the end mark: refused, the row keeps its data.
     w.grid().setData(w.grid().index(37, RedCol), QStringLiteral("9"));
     w.setCurrent(Ticks, 37);
     w.action("SchrittEinfuegen1")->trigger();
-    QCOMPARE(w.rows(37, 37), QStringList({"0 0 0 0"}));
+    QCOMPARE(w.rows(37, 37), QStringList({"0 9 0 0"}));
+    QCOMPARE(w.prompts.errors, QStringList{QStringLiteral("Zeile 37 liegt hinter dem Ende der Sequenz (ENDE in Zeile "
+                                                          "9); dort kann kein Schritt eingefügt werden.")});
+    w.prompts.clear();
 
     // Deleting the first row moves every row up.
     w.setCurrent(RedCol, 1);
@@ -561,8 +568,8 @@ void TestEditing::insertAndDeleteAtTheEnds()
     w.action("SchrittLoeschen1")->trigger();
     QCOMPARE(w.rows(37, 37), QStringList({"0 0 0 0"}));
     QVERIFY(w.prompts.exceptions.isEmpty());
-    // Four commands and the two cell edits; the refused ones are none.
-    QCOMPARE(w.history().steps(), 6);
+    // Three commands and the two cell edits; the refused ones are none.
+    QCOMPARE(w.history().steps(), 5);
 }
 
 void TestEditing::insertIntoAFullSequenceIsRefused()
@@ -585,6 +592,61 @@ void TestEditing::insertIntoAFullSequenceIsRefused()
     // Deleting one step of the full sequence puts the end mark into the row that came free.
     w.action("SchrittLoeschen1")->trigger();
     QCOMPARE(w.rows(32, 33), QStringList({"330 0 0 0", "65536 0 0 0"}));
+}
+
+void TestEditing::insertAtTheEndMarkKeepsThePreview()
+{
+    EditWindow w;
+    // The preview's levels at a few ticks, as the checked table gives them.
+    const auto preview = [&w] {
+        QList<int> levels;
+        const SequenceTable& table = w.state->document.table();
+        for (std::uint32_t tick : {0u, 100u, 1529u, 1530u, 1785u, 20000u, 65535u})
+            for (int ch = Red; ch <= Blue; ++ch)
+                levels << int(LevelAtTick(table.curve(ColourChannel(ch)), w.state->document.checkedCount(), tick));
+        return levels;
+    };
+    const QList<int> before = preview();
+    w.clickCell(Ticks, 8);
+    w.action("SchrittEinfuegen1")->trigger();
+    QCOMPARE(w.rows(6, 9), QStringList({"1275 255 0 0", "1530 255 255 0", "1785 255 255 0", "65536 0 0 0"}));
+    QCOMPARE(w.find<QAbstractButton>("BB_SequenzPruefen")->text(), durationCaption("0:17.850"));
+    QCOMPARE(preview(), before);
+    QVERIFY(w.prompts.errors.isEmpty());
+    QVERIFY(w.form->isWindowModified());
+    w.action("Rueckgaengig1")->trigger();
+    QCOMPARE(w.rows(8, 9), QStringList({"65536 0 0 0", "0 0 0 0"}));
+
+    // After the end mark: refused, nothing changes, nothing is recorded.
+    const QStringList cells = w.allCells();
+    w.clickCell(Ticks, 12);
+    w.action("SchrittEinfuegen1")->trigger();
+    QCOMPARE(w.prompts.errors, QStringList{QStringLiteral("Zeile 12 liegt hinter dem Ende der Sequenz (ENDE in Zeile "
+                                                          "8); dort kann kein Schritt eingefügt werden.")});
+    QCOMPARE(w.allCells(), cells);
+    QVERIFY(w.history().canRedo());
+}
+
+void TestEditing::colourIsDisabledFromTheEndMarkOn()
+{
+    EditWindow w;
+    w.setCurrent(RedCol, 7);
+    QVERIFY(w.action("FarbeWaehlen1")->isEnabled());
+    for (int row : {8, 9, 37}) {
+        w.setCurrent(RedCol, row);
+        QVERIFY2(!w.action("FarbeWaehlen1")->isEnabled(), qPrintable(QString::number(row)));
+        w.prompts.colourAnswers << RgbLevels{1, 2, 3};
+        w.action("FarbeWaehlen1")->trigger();
+    }
+    QVERIFY(w.prompts.colourPresets.isEmpty());
+    QCOMPARE(w.history().steps(), 0);
+    QVERIFY(!w.form->isWindowModified());
+    // The end mark typed one row earlier moves the limit with it.
+    w.grid().setData(w.grid().index(7, Ticks), QStringLiteral("65536"));
+    w.setCurrent(RedCol, 7);
+    QVERIFY(!w.action("FarbeWaehlen1")->isEnabled());
+    w.setCurrent(RedCol, 6);
+    QVERIFY(w.action("FarbeWaehlen1")->isEnabled());
 }
 
 void TestEditing::colourDialogWritesOneStep()

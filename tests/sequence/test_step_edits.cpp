@@ -82,7 +82,8 @@ private slots:
     void insertBetweenNeighboursOneTickApartIsRefused();
     void insertAtTheFirstRow();
     void insertBeforeTheEndMark();
-    void insertAfterTheEndMarkAddsAnEmptyRow();
+    void insertAtTheEndMark_data();
+    void insertAtTheEndMark();
     void insertWhenTheEndMarkIsInTheLastRow();
     void insertRefused_data();
     void insertRefused();
@@ -312,7 +313,7 @@ void TestStepEdits::insertKeepsEveryLevelOfThePreview_data()
     QTest::newRow("row 5: halfway has whole levels") << steps << 5 << 1045 << true;
     QTest::newRow("row 6: halfway has whole levels") << steps << 6 << 1302 << true;
     QTest::newRow("row 7: moved from 1562 to the nearest whole levels") << steps << 7 << 1561 << true;
-    QTest::newRow("row 8: after the last step") << steps << 8 << 33551 << true;
+    QTest::newRow("row 8: the end mark, one interval after the last step") << steps << 8 << 1577 << true;
     QTest::newRow("no tick with whole levels: halfway, one level off at some ticks")
         << QStringList{"3 10 200 0", "40 250 7 99", "65536 0 0 0"} << 2 << 21 << false;
 }
@@ -369,16 +370,35 @@ void TestStepEdits::insertBeforeTheEndMark()
 {
     StartGrid g;
     QVERIFY(stepedits::insertStep(g.grid, 8, 37).ok());
-    // Halfway between 1530 and 65536 with the last step's levels; the end mark moves down.
-    QCOMPARE(rows(g.grid, 7, 10), QStringList({"1530 255 255 0", "33533 255 255 0", "65536 0 0 0", "0 0 0 0"}));
+    // One interval (1530 - 1275) after the last step with its levels; the end mark moves down.
+    QCOMPARE(rows(g.grid, 7, 10), QStringList({"1530 255 255 0", "1785 255 255 0", "65536 0 0 0", "0 0 0 0"}));
 }
 
-void TestStepEdits::insertAfterTheEndMarkAddsAnEmptyRow()
+void TestStepEdits::insertAtTheEndMark_data()
 {
-    StartGrid g;
-    g.grid.setCell(RedCol, 10, QStringLiteral("77"));
-    QVERIFY(stepedits::insertStep(g.grid, 10, 37).ok());
-    QCOMPARE(rows(g.grid, 8, 11), QStringList({"65536 0 0 0", "0 0 0 0", "0 0 0 0", "0 77 0 0"}));
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("one step: its time is the interval") << QStringList{"40 1 2 3", "65536 0 0 0"} << 2
+                                                        << QStringList{"40 1 2 3", "80 1 2 3", "65536 0 0 0"};
+    QTest::newRow("held at 65535") << QStringList{"0 0 0 0", "40000 1 2 3", "65536 0 0 0"} << 3
+                                   << QStringList{"0 0 0 0", "40000 1 2 3", "65535 1 2 3", "65536 0 0 0"};
+    QTest::newRow("level above 255 taken as the check takes it")
+        << QStringList{"10 300 2 3", "65536 9 9 9"} << 2 << QStringList{"10 300 2 3", "20 0 2 3", "65536 9 9 9"};
+    QTest::newRow("end mark in row 1: a step at 0 with the colour shown throughout")
+        << QStringList{"65536 7 8 9"} << 1 << QStringList{"0 7 8 9", "65536 7 8 9"};
+}
+
+void TestStepEdits::insertAtTheEndMark()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, row);
+    QFETCH(QStringList, expected);
+    SequenceGridModel grid;
+    setRows(grid, steps);
+    const auto inserted = stepedits::insertStep(grid, row, 37);
+    QVERIFY2(inserted.ok(), qPrintable(inserted.ok() ? QString() : inserted.error()));
+    QCOMPARE(rows(grid, 1, int(expected.size())), expected);
 }
 
 void TestStepEdits::insertWhenTheEndMarkIsInTheLastRow()
@@ -413,6 +433,13 @@ void TestStepEdits::insertRefused_data()
                                     << "Vor Zeile 1 liegt keine freie Zeit für einen weiteren Schritt.";
     QTest::newRow("times out of order") << QStringList{"100 0 0 0", "50 0 0 0", "65536 0 0 0"} << 37 << 2
                                         << "Zwischen Zeile 1 und Zeile 2 liegt keine freie Zeit für einen weiteren Schritt.";
+    QTest::newRow("after the end mark") << QStringList{"0 0 0 0", "65536 0 0 0", "0 77 0 0"} << 37 << 3
+                                        << "Zeile 3 liegt hinter dem Ende der Sequenz (ENDE in Zeile 2); dort kann kein "
+                                           "Schritt eingefügt werden.";
+    QTest::newRow("last step at 65535") << QStringList{"0 0 0 0", "65535 0 0 0", "65536 0 0 0"} << 37 << 3
+                                        << "Nach Zeile 2 liegt keine freie Zeit für einen weiteren Schritt.";
+    QTest::newRow("one step at 0") << QStringList{"0 0 0 0", "65536 0 0 0"} << 37 << 2
+                                   << "Nach Zeile 1 liegt keine freie Zeit für einen weiteren Schritt.";
     QTest::newRow("tick cell without integer") << QStringList{"0 0 0 0", "abc 0 0 0", "65536 0 0 0"} << 37 << 1
                                                << "'abc' ist kein gültiger Integerwert";
 }
