@@ -165,11 +165,29 @@ bool holdsSeveralValues(const QString& text)
     return text.trimmed().contains(inside);
 }
 
+QString findingsSummary(const QString& what, const QStringList& findings)
+{
+    constexpr int Shown = 10;
+    QStringList lines;
+    for (qsizetype i = 0; i < findings.size() && i < Shown; ++i) {
+        QString line = findings[i];
+        line.replace(QStringLiteral("\n\n"), QStringLiteral(". "));
+        lines << QStringLiteral("• ") + line.simplified();
+    }
+    if (findings.size() > Shown)
+        lines << QStringLiteral("… und %1 weitere.").arg(findings.size() - Shown);
+    return QStringLiteral("Die Prüfung nach \"%1\" hat %2 Meldungen:\n\n%3")
+        .arg(what)
+        .arg(findings.size())
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
 int pasteStartValue(int col, int values)
 {
-    int start = col <= Col::ColClock ? 0 : col - Col::ColRed + 1;
-    start = std::clamp(start, 0, StepValues - 1);
-    return std::max(0, std::min(start, StepValues - values));
+    if (values >= StepValues)
+        return 0;
+    const int start = col <= Col::ColClock ? 0 : col - Col::ColRed + 1;
+    return std::clamp(start, 0, StepValues - 1);
 }
 
 Result<void, QString> pasteSteps(SequenceGridModel& grid, const PastedSteps& pasted, int row, int col, int steps)
@@ -185,6 +203,17 @@ Result<void, QString> pasteSteps(SequenceGridModel& grid, const PastedSteps& pas
                            .arg(row)
                            .arg(steps)};
     const int start = pasteStartValue(col, pasted.values);
+    if (start + pasted.values > StepValues) {
+        QStringList room;
+        for (int k = start; k < StepValues; ++k)
+            room << QString::fromUtf8(ValueNames[k]);
+        return Failure{QStringLiteral("Die %1 Werte je Zeile der Zwischenablage passen ab der Spalte %2 nicht in die "
+                                      "Zeile: dort ist Platz für %3 (%4).")
+                           .arg(pasted.values)
+                           .arg(QString::fromUtf8(ValueNames[start]))
+                           .arg(StepValues - start)
+                           .arg(room.join(QStringLiteral(", ")))};
+    }
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < pasted.values; ++k) {
             const int value = start + k;

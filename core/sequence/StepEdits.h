@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -37,14 +38,19 @@ Result<PastedSteps, QString> parseSteps(const QString& text);
 // for the menu's paste, not text for one cell.
 bool holdsSeveralValues(const QString& text);
 
+// One message for the check's findings after a command (`what`, as the history names it):
+// how many there are, the first ten on a line each, and how many more.
+QString findingsSummary(const QString& what, const QStringList& findings);
+
 // Where a line of `values` values starts among ticks, red, green, blue (0..3) when pasted
-// with grid column `col` current: at that column (the clock column counts as ticks), moved
-// left as far as needed to end at blue. Four values always form a whole step.
+// with grid column `col` current: fewer than four fill the columns from the current one (the
+// clock column counts as ticks); four values always form a whole step.
 int pasteStartValue(int col, int values);
 
 // Writes the parsed steps into rows row.. (overwriting), starting at the value that
-// pasteStartValue gives for `col`. Refused when a time lies outside 0..65536 or a level
-// outside 0..255, or when the lines would run past row `steps`.
+// pasteStartValue gives for `col`. Refused when the values of a line do not fit between that
+// column and blue, when a time lies outside 0..65536 or a level outside 0..255, or when the
+// lines would run past row `steps`.
 Result<void, QString> pasteSteps(SequenceGridModel& grid, const PastedSteps& pasted, int row, int col, int steps);
 
 // Inserts a step at `row`; the rows from there move one down and the last row's texts fall

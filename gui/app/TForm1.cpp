@@ -250,7 +250,12 @@ void TForm1::wireFiles()
 void TForm1::wireEditing()
 {
     SequenceEditing::Controls controls{Bearbeiten1, editor, &m_state.document, sequence, m_sequenceFile};
-    SequenceEditing::Services services{m_services.prompts, [this] { BB_SequenzPruefenClick(); },
+    SequenceEditing::Services services{m_services.prompts,
+                                       [this](QStringList* collected) {
+                                           m_checker->collectMessages(collected);
+                                           BB_SequenzPruefenClick();
+                                           m_checker->collectMessages(nullptr);
+                                       },
                                        [this](int count, int tsEnd) { m_waveform->RebuildPreview(count, tsEnd); }};
     m_editing = new SequenceEditing(controls, services, this);
     connect(&m_editing->unsaved(), &UnsavedChanges::modifiedChanged, this, &TForm1::showCaption);

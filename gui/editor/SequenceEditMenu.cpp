@@ -31,7 +31,7 @@ int dialogLevel(const QString& text)
 } // namespace
 
 SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceGridModel& grid,
-                                   SequenceHistory& history, Prompts& prompts, std::function<void()> check,
+                                   SequenceHistory& history, Prompts& prompts, Check check,
                                    QObject* parent)
     : QObject(parent), m_editor(editor), m_grid(grid), m_history(history), m_prompts(prompts),
       m_check(std::move(check))
@@ -109,7 +109,13 @@ void SequenceEditMenu::finishCellEdit()
 void SequenceEditMenu::changed(const QString& what)
 {
     m_editor.RG_ZeitClick();
-    m_check();
+    // A command may change many rows at once: their findings come in one box, not a box each.
+    QStringList findings;
+    m_check(&findings);
+    if (findings.size() == 1)
+        m_prompts.error(findings.first());
+    else if (findings.size() > 1)
+        m_prompts.error(stepedits::findingsSummary(what, findings));
     m_history.record(what);
 }
 

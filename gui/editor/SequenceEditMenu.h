@@ -8,6 +8,7 @@ class Prompts;
 class QAction;
 class QEvent;
 class QMenu;
+#include <QStringList>
 class QWidget;
 class SequenceEditor;
 class SequenceGridModel;
@@ -22,9 +23,11 @@ class SequenceHistory;
 class SequenceEditMenu : public QObject {
     Q_OBJECT
 public:
-    // `check` runs the sequence check (BB_SequenzPruefenClick). The menu gets its items.
+    // `check` runs the sequence check (BB_SequenzPruefenClick); given a list, it puts its
+    // findings there instead of showing a box for each. The menu gets its items.
+    using Check = std::function<void(QStringList* collected)>;
     SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceGridModel& grid, SequenceHistory& history,
-                     Prompts& prompts, std::function<void()> check, QObject* parent = nullptr);
+                     Prompts& prompts, Check check, QObject* parent = nullptr);
 
     QAction* Rueckgaengig1;
     QAction* Wiederherstellen1;
@@ -60,6 +63,6 @@ private:
     SequenceGridModel& m_grid;
     SequenceHistory& m_history;
     Prompts& m_prompts;
-    std::function<void()> m_check;
+    Check m_check;
     bool m_clipboardHasText = false;
 };

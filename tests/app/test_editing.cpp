@@ -52,6 +52,8 @@ private slots:
     void copyPutsTheSelectedRowsOnTheClipboard();
     void pasteFromASpreadsheetIsOneStep();
     void pasteRunsTheCheckOnce();
+    void pasteFillsFromTheCurrentColumn();
+    void pasteWithManyFindingsShowsOneSummary();
     void refusedPastesChangeNothing_data();
     void refusedPastesChangeNothing();
     void pasteIsDisabledWithoutText();
@@ -452,6 +454,78 @@ void TestEditing::pasteRunsTheCheckOnce()
     QCOMPARE(w.history().steps(), 1);
     w.action("Rueckgaengig1")->trigger();
     QCOMPARE(w.column(Ticks, 2, 3), QStringList({"255", "510"}));
+}
+
+void TestEditing::pasteFillsFromTheCurrentColumn()
+{
+    EditWindow w;
+    // Three numbers with Grün current: Rot stays; they would need a column after Blau.
+    w.setClipboard(QStringLiteral("1\t2\t3\n"));
+    w.setCurrent(GreenCol, 2);
+    const QStringList before = w.allCells();
+    w.action("Einfuegen1")->trigger();
+    QCOMPARE(w.prompts.errors, QStringList{QStringLiteral("Die 3 Werte je Zeile der Zwischenablage passen ab der Spalte "
+                                                          "Grün nicht in die Zeile: dort ist Platz für 2 (Grün, Blau).")});
+    QCOMPARE(w.allCells(), before);
+    QCOMPARE(w.history().steps(), 0);
+    w.prompts.clear();
+    // With Rot current they fill Rot, Grün, Blau; two at Grün fill Grün and Blau.
+    w.setCurrent(RedCol, 2);
+    w.action("Einfuegen1")->trigger();
+    QCOMPARE(w.rows(2, 2), QStringList({"255 1 2 3"}));
+    w.setClipboard(QStringLiteral("4;5"));
+    w.setCurrent(GreenCol, 3);
+    w.action("Einfuegen1")->trigger();
+    QCOMPARE(w.rows(3, 3), QStringList({"510 0 4 5"}));
+    QVERIFY(w.prompts.errors.isEmpty());
+    QCOMPARE(w.history().steps(), 2);
+}
+
+void TestEditing::pasteWithManyFindingsShowsOneSummary()
+{
+    EditWindow w;
+    // One step over the end mark: rows 9 to 37 (time 0) join the sequence and each is raised.
+    w.setClipboard(QStringLiteral("1600\t1\t2\t3\n"));
+    w.setCurrent(Ticks, 8);
+    w.action("Einfuegen1")->trigger();
+    QCOMPARE(w.prompts.errors.size(), 1);
+    QCOMPARE(w.prompts.errors[0],
+             QStringLiteral("Die Prüfung nach \"Einfügen: Zeile 8\" hat 29 Meldungen:\n\n"
+                            "• Der Wert in Zeile: 9 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 10 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 11 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 12 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 13 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 14 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 15 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 16 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 17 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 18 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "… und 19 weitere."));
+    QCOMPARE(w.column(Ticks, 8, 10), ints({1600, 1601, 1602}));
+    QCOMPARE(w.cell(Ticks, 37), QStringLiteral("1629"));
+    QCOMPARE(w.history().steps(), 1);
+    w.action("Rueckgaengig1")->trigger();
+    QCOMPARE(w.cell(Ticks, 8), QStringLiteral("65536"));
+    QCOMPARE(w.cell(Ticks, 9), QStringLiteral("0"));
+
+    // Typing keeps a box for each finding, as the check always gives them.
+    w.prompts.clear();
+    QLineEdit* e = w.typeInto(Ticks, 8, QStringLiteral("1"));
+    QVERIFY(e);
+    QCOMPARE(w.prompts.errors.size(), 30);
+    QCOMPARE(w.prompts.errors[0], orderMessage(8));
+    QCOMPARE(w.prompts.errors[29], orderMessage(37));
 }
 
 void TestEditing::refusedPastesChangeNothing_data()

@@ -194,8 +194,9 @@ void TestStepEdits::pasteStartsAtTheCurrentColumn_data()
     QTest::newRow("one value at green") << int(GreenCol) << 1 << 2;
     QTest::newRow("one value at blue") << int(BlueCol) << 1 << 3;
     QTest::newRow("three values at red") << int(RedCol) << 3 << 1;
-    QTest::newRow("three values at blue: red to blue") << int(BlueCol) << 3 << 1;
-    QTest::newRow("two values at blue: green and blue") << int(BlueCol) << 2 << 2;
+    QTest::newRow("three values at green: from green (refused by the paste)") << int(GreenCol) << 3 << 2;
+    QTest::newRow("two values at blue: from blue (refused by the paste)") << int(BlueCol) << 2 << 3;
+    QTest::newRow("four values at blue: whole step") << int(BlueCol) << 4 << 0;
 }
 
 void TestStepEdits::pasteStartsAtTheCurrentColumn()
@@ -259,9 +260,13 @@ void TestStepEdits::pasteRefusesValuesOutOfRange_data()
     QTest::newRow("one value at green")
         << "300" << int(GreenCol)
         << "Der Wert 300 in Zeile 1 der Zwischenablage liegt außerhalb des Wertebereichs von Grün (0..255).";
-    QTest::newRow("two values at blue")
-        << "1;999" << int(BlueCol)
+    QTest::newRow("two values at green")
+        << "1;999" << int(GreenCol)
         << "Der Wert 999 in Zeile 1 der Zwischenablage liegt außerhalb des Wertebereichs von Blau (0..255).";
+    QTest::newRow("two values at blue: no room")
+        << "1;2" << int(BlueCol)
+        << "Die 2 Werte je Zeile der Zwischenablage passen ab der Spalte Blau nicht in die Zeile: dort ist Platz für 1 "
+           "(Blau).";
 }
 
 void TestStepEdits::pasteRefusesValuesOutOfRange()
