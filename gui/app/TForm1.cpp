@@ -236,6 +236,7 @@ void TForm1::wireFiles()
     m_sequenceFile = new SequenceFileCommands(m_state.document, *m_services.prompts, RGBSequenzladen1,
                                               RGBSequenzspeichernunter1, this);
     connect(m_sequenceFile, &SequenceFileCommands::fileNamed, this, &TForm1::showFileInCaption);
+    connect(RGBSequenzspeichern1, &QAction::triggered, m_sequenceFile, &SequenceFileCommands::RGBSequenzspeichern1Click);
     connect(m_sequenceFile, &SequenceFileCommands::stepsLoaded, this, [this] {
         RG_ZeitClick();
         BB_SequenzPruefenClick();
@@ -272,6 +273,9 @@ void TForm1::buildMenu()
     datei->setObjectName(QStringLiteral("Datei1"));
     RGBSequenzladen1 = datei->addAction(QStringLiteral("RGB-Sequenz laden"));
     RGBSequenzladen1->setObjectName(QStringLiteral("RGBSequenzladen1"));
+    RGBSequenzspeichern1 = datei->addAction(QStringLiteral("RGB-Sequenz &speichern"));
+    RGBSequenzspeichern1->setObjectName(QStringLiteral("RGBSequenzspeichern1"));
+    RGBSequenzspeichern1->setShortcut(QKeySequence::Save);
     RGBSequenzspeichernunter1 = datei->addAction(QStringLiteral("RGB-Sequenz speichern unter ..."));
     RGBSequenzspeichernunter1->setObjectName(QStringLiteral("RGBSequenzspeichernunter1"));
     datei->addSeparator();

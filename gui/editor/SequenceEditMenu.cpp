@@ -54,11 +54,16 @@ SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, Sequence
     Kopieren1->setShortcut(QKeySequence::Copy);
     Einfuegen1 = item("Einfuegen1", QStringLiteral("&Einfügen"), &SequenceEditMenu::Einfuegen1Click);
     Einfuegen1->setShortcut(QKeySequence::Paste);
+    FarbwerteLeeren1 =
+        item("FarbwerteLeeren1", QStringLiteral("Farb&werte leeren"), &SequenceEditMenu::FarbwerteLeeren1Click);
+    FarbwerteLeeren1->setShortcut(QKeySequence(Qt::Key_Delete));
     menu.addSeparator();
     SchrittEinfuegen1 =
         item("SchrittEinfuegen1", QStringLiteral("Schritt einfü&gen"), &SequenceEditMenu::SchrittEinfuegen1Click);
+    SchrittEinfuegen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     SchrittLoeschen1 =
         item("SchrittLoeschen1", QStringLiteral("Schritt &löschen"), &SequenceEditMenu::SchrittLoeschen1Click);
+    SchrittLoeschen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     menu.addSeparator();
     FarbeWaehlen1 = item("FarbeWaehlen1", QStringLiteral("&Farbe wählen …"), &SequenceEditMenu::FarbeWaehlen1Click);
 
@@ -72,8 +77,12 @@ SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, Sequence
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &SequenceEditMenu::clipboardChanged);
     clipboardChanged();
-    // Undo and redo keys reach these items also while a cell editor has the focus.
-    m_editor.setWindowKeys(Rueckgaengig1->shortcuts() + Wiederherstellen1->shortcuts());
+    // Undo, redo and the step keys reach these items also while a cell editor or a header field
+    // has the focus (Delete alone stays the text fields' own key).
+    m_editor.setWindowKeys(Rueckgaengig1->shortcuts() + Wiederherstellen1->shortcuts() +
+                           SchrittEinfuegen1->shortcuts() + SchrittLoeschen1->shortcuts());
+    // The grid's context menu offers the same commands.
+    m_editor.setGridContextMenu(menu.actions());
     updateActions();
 }
 
@@ -94,7 +103,7 @@ void SequenceEditMenu::updateActions()
     Wiederherstellen1->setEnabled(m_history.canRedo());
     const int current = m_editor.currentRow();
     const bool row = current != 0;
-    for (QAction* a : {Ausschneiden1, Kopieren1, SchrittEinfuegen1, SchrittLoeschen1})
+    for (QAction* a : {Ausschneiden1, Kopieren1, FarbwerteLeeren1, SchrittEinfuegen1, SchrittLoeschen1})
         a->setEnabled(row);
     FarbeWaehlen1->setEnabled(colourAllowed(current));
     Einfuegen1->setEnabled(row && m_clipboardHasText);
@@ -178,6 +187,26 @@ void SequenceEditMenu::Einfuegen1Click()
         return;
     }
     changed(QStringLiteral("Einfügen: %1").arg(rowsText(row, row + int(parsed->lines.size()) - 1)));
+}
+
+void SequenceEditMenu::FarbwerteLeeren1Click()
+{
+    if (m_editor.currentRow() == 0)
+        return;
+    finishCellEdit();
+    int first = 0, last = 0;
+    for (const QPoint& cell : m_editor.selectedCells()) {
+        const int col = cell.x(), row = cell.y();
+        if (col < SequenceGridModel::ColRed || col > SequenceGridModel::ColBlue)
+            continue;
+        if (m_grid.cell(col, row) != QStringLiteral("0"))
+            m_grid.setCell(col, row, QStringLiteral("0"));
+        first = first == 0 ? row : std::min(first, row);
+        last = std::max(last, row);
+    }
+    if (first == 0)
+        return;   // no level among the selected cells
+    changed(QStringLiteral("Farbwerte leeren: %1").arg(rowsText(first, last)));
 }
 
 void SequenceEditMenu::SchrittEinfuegen1Click()

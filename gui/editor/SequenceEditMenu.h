@@ -34,6 +34,7 @@ public:
     QAction* Ausschneiden1;
     QAction* Kopieren1;
     QAction* Einfuegen1;
+    QAction* FarbwerteLeeren1;
     QAction* SchrittEinfuegen1;
     QAction* SchrittLoeschen1;
     QAction* FarbeWaehlen1;
@@ -43,6 +44,7 @@ public:
     void Ausschneiden1Click();
     void Kopieren1Click();
     void Einfuegen1Click();
+    void FarbwerteLeeren1Click();
     void SchrittEinfuegen1Click();
     void SchrittLoeschen1Click();
     void FarbeWaehlen1Click();

@@ -223,6 +223,24 @@ std::pair<int, int> SequenceEditor::selectedRows() const
     return {std::clamp(first, 1, steps), std::clamp(last, 1, steps)};
 }
 
+QList<QPoint> SequenceEditor::selectedCells() const
+{
+    QList<QPoint> cells;
+    const int steps = maxSteps();
+    for (const QModelIndex& index : Sequenz_StringGrid->selectionModel()->selectedIndexes())
+        if (index.row() >= 1 && index.row() <= steps && index.column() >= 1)
+            cells << QPoint(index.column(), index.row());
+    if (cells.isEmpty() && currentRow() != 0)
+        cells << QPoint(currentColumn(), currentRow());
+    return cells;
+}
+
+void SequenceEditor::setGridContextMenu(const QList<QAction*>& actions)
+{
+    Sequenz_StringGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Sequenz_StringGrid->addActions(actions);
+}
+
 void SequenceEditor::closeCellEditor()
 {
     Sequenz_StringGrid->closeCellEditor();

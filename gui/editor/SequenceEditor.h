@@ -7,7 +7,9 @@
 #include <utility>
 
 class Prompts;
+class QAction;
 class QKeyEvent;
+class QPoint;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -53,6 +55,11 @@ public:
     int currentRow() const;
     int currentColumn() const;
     std::pair<int, int> selectedRows() const;
+    // The selected cells as (column, row), step rows 1..MaxSteps only; the current cell when
+    // nothing is selected.
+    QList<QPoint> selectedCells() const;
+    // The grid's context menu: these actions.
+    void setGridContextMenu(const QList<QAction*>& actions);
     // Closes the cell editor if one is open; its text is in the cell already.
     void closeCellEditor();
     // Ends every edit in progress: the cell editor closes, a header field being typed in

@@ -4,6 +4,7 @@
 #include "tests/app/EditWindow.h"
 #include "tests/support/TestRegistry.h"
 
+#include "sequence/RgbFile.h"
 #include "sequence/SequenceTable.h"
 
 #include <QMenu>
@@ -65,6 +66,9 @@ private slots:
     void insertAtTheEndMarkKeepsThePreview();
     void colourIsDisabledFromTheEndMarkOn();
     void colourDialogWritesOneStep();
+    void deleteKeyClearsTheSelectedLevels();
+    void stepShortcutsFromEveryField();
+    void saveWritesToTheFileInTheCaption();
     void colourDialogCancelledChangesNothing();
 
 };
@@ -86,7 +90,14 @@ void TestEditing::itemsAndShortcuts()
     for (QAction* a : w.find<QMenu>("Bearbeiten1")->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(items, QStringList({"&Rückgängig", "&Wiederherstellen", "-", "&Ausschneiden", "&Kopieren", "&Einfügen",
-                                 "-", "Schritt einfü&gen", "Schritt &löschen", "-", "&Farbe wählen …"}));
+                                 "Farb&werte leeren", "-", "Schritt einfü&gen", "Schritt &löschen", "-",
+                                 "&Farbe wählen …"}));
+    QCOMPARE(w.action("FarbwerteLeeren1")->shortcut(), QKeySequence(QStringLiteral("Del")));
+    QCOMPARE(w.action("SchrittEinfuegen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Ins")));
+    QCOMPARE(w.action("SchrittLoeschen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
+    // The grid's context menu holds the same commands.
+    QCOMPARE(w.view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(w.view->actions(), w.find<QMenu>("Bearbeiten1")->actions());
     QCOMPARE(w.action("Rueckgaengig1")->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
     QCOMPARE(w.action("Wiederherstellen1")->shortcuts(),
              QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}));
@@ -721,6 +732,86 @@ void TestEditing::colourIsDisabledFromTheEndMarkOn()
     QVERIFY(!w.action("FarbeWaehlen1")->isEnabled());
     w.setCurrent(RedCol, 6);
     QVERIFY(w.action("FarbeWaehlen1")->isEnabled());
+}
+
+void TestEditing::deleteKeyClearsTheSelectedLevels()
+{
+    EditWindow w;
+    w.activate();
+    w.setCurrent(GreenCol, 2);
+    w.view->selectionModel()->select(QItemSelection(w.grid().index(2, Ticks), w.grid().index(4, GreenCol)),
+                                     QItemSelectionModel::ClearAndSelect);
+    w.view->setFocus();
+    QTest::keyClick(w.view, Qt::Key_Delete);
+    // Times stay; Rot and Grün of rows 2 to 4 become 0, Blau is not selected.
+    QCOMPARE(w.rows(1, 5), QStringList({"0 255 255 0", "255 0 0 0", "510 0 0 255", "765 0 0 255", "1020 255 0 255"}));
+    QCOMPARE(w.level(1, GreenCol), 0);
+    QCOMPARE(w.history().steps(), 1);
+    QCOMPARE(w.shown("Rueckgaengig1"), QStringLiteral("Rückgängig: Farbwerte leeren: Zeilen 2 bis 4"));
+    QVERIFY(w.form->isWindowModified());
+    QVERIFY(!w.cellEditor());
+    w.action("Rueckgaengig1")->trigger();
+    QCOMPARE(w.rows(2, 4), QStringList({"255 0 255 0", "510 0 255 255", "765 0 0 255"}));
+    // In an open cell editor Delete stays the editor's key.
+    QLineEdit* e = w.typeInto(RedCol, 5, QStringLiteral("12"));
+    QVERIFY(e);
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClick(e, Qt::Key_Delete);
+    QCOMPARE(w.cell(RedCol, 5), QStringLiteral("2"));
+}
+
+void TestEditing::stepShortcutsFromEveryField()
+{
+    EditWindow w;
+    w.activate();
+    w.setCurrent(Ticks, 3);
+    w.view->setFocus();
+    QTest::keyClick(w.view, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(w.column(Ticks, 2, 4), ints({255, 382, 510}));
+    QCOMPARE(w.shown("Rueckgaengig1"), QStringLiteral("Rückgängig: Schritt einfügen in Zeile 3"));
+    QTest::keyClick(w.view, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(w.column(Ticks, 2, 4), ints({255, 510, 765}));
+    // From an open cell editor: the edit in progress is its own step first.
+    QLineEdit* e = w.typeInto(RedCol, 2, QStringLiteral("9"));
+    QVERIFY(e);
+    QTest::keyClick(e, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(w.column(Ticks, 1, 3), ints({0, 510, 765}));
+    QCOMPARE(w.history().steps(), 4);
+    w.action("Rueckgaengig1")->trigger();
+    QCOMPARE(w.rows(2, 2), QStringList({"255 9 255 0"}));
+}
+
+void TestEditing::saveWritesToTheFileInTheCaption()
+{
+    EditWindow w;
+    w.activate();
+    QTemporaryDir dir;
+    // No file yet: "speichern" asks for a name, as "speichern unter" does.
+    w.prompts.saveAnswers << fileOf(dir, "first.rgb");
+    w.view->setFocus();
+    QTest::keyClick(w.view, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w.prompts.fileRequests.size(), 1);
+    QCOMPARE(w.prompts.fileRequests[0].title, QStringLiteral("RGB-Sequenz speichern unter ..."));
+    QCOMPARE(w.form->windowTitle(), TForm1::TitleText + QStringLiteral("   [first.rgb]"));
+    // Named: Ctrl+S writes there without a dialog and clears the modified mark.
+    w.find<QAbstractButton>("BT_Red_Down")->click();
+    QVERIFY(w.form->isWindowModified());
+    QTest::keyClick(w.view, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w.prompts.fileRequests.size(), 1);
+    QVERIFY(!w.form->isWindowModified());
+    auto saved = loadRgbFile(fileOf(dir, "first.rgb"));
+    QVERIFY(saved.ok());
+    QCOMPARE(saved->steps[1].r, 255);
+    // The question before losing changes saves there too.
+    w.find<QAbstractButton>("BT_Red_Down")->click();
+    w.prompts.questionAnswers << 0;
+    w.action("Beenden1")->trigger();
+    QCOMPARE(w.prompts.fileRequests.size(), 1);
+    QCOMPARE(w.exits, QList<int>{0});
+    saved = loadRgbFile(fileOf(dir, "first.rgb"));
+    QVERIFY(saved.ok());
+    QCOMPARE(saved->steps[2].r, 255);
+    QVERIFY(w.prompts.exceptions.isEmpty());
 }
 
 void TestEditing::colourDialogWritesOneStep()
