@@ -51,6 +51,7 @@ private slots:
     void everyKindOfEditIsNamed();
 
     void copyPutsTheSelectedRowsOnTheClipboard();
+    void rowNumbersSelectRowsAndTheSelectionShows();
     void pasteFromASpreadsheetIsOneStep();
     void pasteRunsTheCheckOnce();
     void pasteFillsFromTheCurrentColumn();
@@ -429,6 +430,40 @@ void TestEditing::copyPutsTheSelectedRowsOnTheClipboard()
     w.action("Kopieren1")->trigger();
     QCOMPARE(w.clipboard(), QStringLiteral("65536\t0\t0\t0\n"));
     QCOMPARE(w.history().steps(), 0);
+}
+
+void TestEditing::rowNumbersSelectRowsAndTheSelectionShows()
+{
+    EditWindow w;
+    w.activate();
+    const auto clickNumber = [&w](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(w.view->viewport(), Qt::LeftButton, modifiers,
+                          w.view->visualRect(w.grid().index(row, 0)).center());
+    };
+    clickNumber(3, {});
+    QCOMPARE(w.editor->selectedRows(), std::make_pair(3, 3));
+    QCOMPARE(w.view->selectionModel()->selectedIndexes().size(), 5);
+    clickNumber(5, Qt::ShiftModifier);
+    QCOMPARE(w.editor->selectedRows(), std::make_pair(3, 5));
+    QCOMPARE(w.view->selectionModel()->selectedIndexes().size(), 15);
+    clickNumber(2, Qt::ControlModifier);
+    QCOMPARE(w.editor->selectedRows(), std::make_pair(2, 3));
+    QVERIFY(w.prompts.timePresets.isEmpty());   // no cell reaction (time dialog) on a row number
+    QTest::keyClick(w.view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(w.clipboard(), QStringLiteral("255\t0\t255\t0\n510\t0\t255\t255\n"));
+
+    // Drawn: the cells keep their colour a shade darker inside a frame of the highlight colour.
+    const QImage image = w.view->grab().toImage();
+    const auto at = [&](int col, int row, int dx, int dy) {
+        const QRect r = w.view->cellRectInView(col, row);
+        return image.pixelColor(r.left() + dx, r.top() + dy).rgb() & 0xFFFFFF;
+    };
+    QCOMPARE(at(RedCol, 3, 4, 10), 0xDEB1B1u);
+    QCOMPARE(at(GreenCol, 3, 4, 10), 0xB1DEB1u);
+    QCOMPARE(at(BlueCol, 3, 4, 10), 0xB1DEDEu);
+    QCOMPARE(at(Ticks, 2, 4, 10), 0xDEDEDEu);
+    QCOMPARE(at(RedCol, 3, 0, 10), w.view->palette().color(QPalette::Active, QPalette::Highlight).rgb() & 0xFFFFFF);
+    QCOMPARE(at(RedCol, 4, 4, 10), 0xFFCCCCu);   // not selected
 }
 
 void TestEditing::pasteFromASpreadsheetIsOneStep()
