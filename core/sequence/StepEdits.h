@@ -23,8 +23,17 @@ constexpr int StepValues = 4;
 // value the cell's decimal value (0 for a text that is not one), as saving writes it.
 QString copyText(const SequenceGridModel& grid, int firstRow, int lastRow);
 
-// Clipboard text read as steps: one line per step, one to four non-negative decimal
-// integers separated by tabs, semicolons or commas (blanks around them allowed), the
+// The same rows as an HTML table (one <tr> per step, one <td> per value), the form in which
+// spreadsheets take cells from the clipboard without an import dialog.
+QString copyHtml(const SequenceGridModel& grid, int firstRow, int lastRow);
+
+// The cells of the first table in clipboard HTML as clipboard text: one line per table row,
+// its cells separated by tabs, tags removed and entities decoded. A cell's "sdval" attribute
+// (the number behind a formatted cell) is taken before its shown text. Empty without a table.
+QString tableText(const QString& html);
+
+// Clipboard text read as steps: one line per step, one to four decimal integers (a negative one
+// is refused by the paste, which names its range) separated by tabs, semicolons or commas (blanks around them allowed), the
 // same number on every line. Empty lines at the end are ignored (a spreadsheet ends its
 // text with a line break); "\r\n" line ends are taken.
 struct PastedSteps {

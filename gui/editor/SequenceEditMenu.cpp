@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -89,7 +90,8 @@ SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, Sequence
 void SequenceEditMenu::clipboardChanged()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    m_clipboardHasText = clipboard && !clipboard->text().isEmpty();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    m_clipboardHasText = data && (!data->text().isEmpty() || data->hasHtml());
     updateActions();
 }
 
@@ -145,8 +147,13 @@ void SequenceEditMenu::Kopieren1Click()
     if (m_editor.currentRow() == 0)
         return;
     const auto [first, last] = m_editor.selectedRows();
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(stepedits::copyText(m_grid, first, last));
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        // Text for editors and this program, an HTML table for spreadsheets.
+        auto* data = new QMimeData;
+        data->setText(stepedits::copyText(m_grid, first, last));
+        data->setHtml(stepedits::copyHtml(m_grid, first, last));
+        clipboard->setMimeData(data);
+    }
 }
 
 void SequenceEditMenu::Ausschneiden1Click()
@@ -175,7 +182,12 @@ void SequenceEditMenu::Einfuegen1Click()
     if (row == 0 || !clipboard)
         return;
     finishCellEdit();
-    const auto parsed = stepedits::parseSteps(clipboard->text());
+    // A spreadsheet's cells come as an HTML table too; its cells are taken before the text.
+    const QMimeData* data = clipboard->mimeData();
+    QString text = data && data->hasHtml() ? stepedits::tableText(data->html()) : QString();
+    if (text.isEmpty())
+        text = clipboard->text();
+    const auto parsed = stepedits::parseSteps(text);
     if (!parsed) {
         m_prompts.error(parsed.error());
         return;

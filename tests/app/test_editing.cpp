@@ -8,6 +8,7 @@
 #include "sequence/SequenceTable.h"
 
 #include <QMenu>
+#include <QMimeData>
 #include <QMenuBar>
 
 using namespace edittest;
@@ -59,6 +60,7 @@ private slots:
     void refusedPastesChangeNothing_data();
     void refusedPastesChangeNothing();
     void pasteIsDisabledWithoutText();
+    void spreadsheetHtmlRoundTrip();
     void cutCopiesAndDeletes();
     void cutOverTheEndMarkIsRefused();
 
@@ -580,8 +582,16 @@ void TestEditing::refusedPastesChangeNothing_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("message");
     QTest::newRow("prose") << "Guten Tag" << 1
-                           << "Zeile 1 der Zwischenablage ist kein Schritt: \"Guten Tag\"\n\nErwartet werden je Zeile ein "
-                              "bis vier ganze Zahlen (Zeit, Rot, Grün, Blau), getrennt durch Tabulator, Semikolon oder Komma.";
+                           << "Zeile 1 der Zwischenablage ist kein Schritt: \"Guten Tag\"\nDer 1. Wert \"Guten Tag\" ist "
+                              "keine ganze Zahl.\n\nErwartet werden je Zeile ein bis vier ganze Zahlen (Zeit, Rot, Grün, "
+                              "Blau), getrennt durch Tabulator (⇥), Semikolon oder Komma.";
+    QTest::newRow("trailing tab") << "100\t1\t2\t3\t" << 1
+                                  << "Zeile 1 der Zwischenablage ist kein Schritt: \"100⇥1⇥2⇥3⇥\"\nSie hat 5 Werte, höchstens "
+                                     "4 sind möglich. Der 5. Wert ist leer.\n\nErwartet werden je Zeile ein bis vier ganze "
+                                     "Zahlen (Zeit, Rot, Grün, Blau), getrennt durch Tabulator (⇥), Semikolon oder Komma.";
+    QTest::newRow("negative level") << "-1" << 1
+                                    << "Der Wert -1 in Zeile 1 der Zwischenablage liegt außerhalb des Wertebereichs von "
+                                       "Zeit (0..65536).";
     QTest::newRow("past MaxSteps") << "1\t2\t3\t4\n5\t6\t7\t8\n" << 37
                                    << "Die 2 Schritte aus der Zwischenablage passen ab Zeile 37 nicht in die Sequenz: sie hat "
                                       "nur 37 Zeilen.";
@@ -607,6 +617,73 @@ void TestEditing::refusedPastesChangeNothing()
     QCOMPARE(w.allCells(), before);
     QCOMPARE(w.history().steps(), 0);
     QVERIFY(!w.form->isWindowModified());
+}
+
+// Cells as LibreOffice Calc (German locale, thousands shown with a dot) and Gnumeric put them
+// on the clipboard, and the table "Kopieren" offers them back.
+void TestEditing::spreadsheetHtmlRoundTrip()
+{
+    EditWindow w;
+    auto* calc = new QMimeData;
+    calc->setHtml(QStringLiteral(
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">\n"
+        "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/><title></title>\n"
+        "<meta name=\"generator\" content=\"LibreOffice 7.4.7.2 (Linux)\"/>\n"
+        "<style type=\"text/css\">body,div,table,thead,tbody,tfoot,tr,th,td,p { font-family:\"Liberation Sans\"; "
+        "font-size:x-small }</style>\n</head><body>\n<table cellspacing=\"0\" border=\"0\">\n"
+        "\t<colgroup span=\"4\" width=\"85\"></colgroup>\n"
+        "\t<tr>\n\t\t<td height=\"17\" align=\"right\" sdval=\"1600\" sdnum=\"1031;0;#.##0\">1.600</td>\n"
+        "\t\t<td align=\"right\" sdval=\"10\" sdnum=\"1031;\">10</td>\n"
+        "\t\t<td align=\"right\" sdval=\"20\" sdnum=\"1031;\">20</td>\n"
+        "\t\t<td align=\"right\" sdval=\"30\" sdnum=\"1031;\">30</td>\n\t</tr>\n"
+        "\t<tr>\n\t\t<td height=\"17\" align=\"right\" sdval=\"65536\" sdnum=\"1031;0;#.##0\">65.536</td>\n"
+        "\t\t<td align=\"right\" sdval=\"0\" sdnum=\"1031;\">0</td>\n"
+        "\t\t<td align=\"right\" sdval=\"0\" sdnum=\"1031;\">0</td>\n"
+        "\t\t<td align=\"right\" sdval=\"0\" sdnum=\"1031;\">0</td>\n\t</tr>\n"
+        "</table>\n</body>\n\n</html>\n"));
+    calc->setText(QStringLiteral("1.600\t10\t20\t30\n65.536\t0\t0\t0\n"));   // not steps as text
+    QGuiApplication::clipboard()->setMimeData(calc);
+    w.setCurrent(Ticks, 8);
+    QVERIFY(w.action("Einfuegen1")->isEnabled());
+    w.action("Einfuegen1")->trigger();
+    QVERIFY(w.prompts.errors.isEmpty());
+    QCOMPARE(w.rows(7, 9), QStringList({"1530 255 255 0", "1600 10 20 30", "65536 0 0 0"}));
+
+    auto* gnumeric = new QMimeData;
+    gnumeric->setHtml(QStringLiteral(
+        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
+        "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+        "<title>Tabelle1</title>\n<!-- \"G_PLUGIN_FOR_HTML\" -->\n<style><!--\nTT {font-family: courier}\n"
+        "--></style>\n</head>\n<body>\n<p><table border=\"1\">\n<caption>Tabelle1</caption>\n"
+        "<tr>\n<td  align=\"right\" valign=\"bottom\">12</td>\n<td  align=\"right\" valign=\"bottom\">"
+        "<font color=\"#000000\">34</font></td>\n</tr>\n"
+        "<tr>\n<td  align=\"right\" valign=\"bottom\">&#53;6</td>\n<td  align=\"right\" valign=\"bottom\">78</td>\n"
+        "</tr>\n</table>\n<p><p>\n</body>\n</html>\n"));
+    gnumeric->setText(QStringLiteral("12\t34\n56\t78\n"));
+    QGuiApplication::clipboard()->setMimeData(gnumeric);
+    w.setCurrent(GreenCol, 2);
+    w.action("Einfuegen1")->trigger();
+    QVERIFY(w.prompts.errors.isEmpty());
+    QCOMPARE(w.rows(2, 3), QStringList({"255 0 12 34", "510 0 56 78"}));
+    QCOMPARE(w.history().steps(), 2);
+
+    // Out again: the text and an HTML table of the same rows.
+    w.selectRows(7, 8);
+    w.action("Kopieren1")->trigger();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(copied->text(), QStringLiteral("1530\t255\t255\t0\n1600\t10\t20\t30\n"));
+    QVERIFY(copied->hasHtml());
+    QCOMPARE(copied->html(), QStringLiteral("<meta charset=\"utf-8\"><table>\n"
+                                            "<tr><td>1530</td><td>255</td><td>255</td><td>0</td></tr>\n"
+                                            "<tr><td>1600</td><td>10</td><td>20</td><td>30</td></tr>\n"
+                                            "</table>\n"));
+    // ... and in once more: the table alone brings the same steps.
+    auto* table = new QMimeData;
+    table->setHtml(copied->html());
+    QGuiApplication::clipboard()->setMimeData(table);
+    w.setCurrent(Ticks, 12);
+    w.action("Einfuegen1")->trigger();
+    QCOMPARE(w.rows(12, 13), QStringList({"1530 255 255 0", "1600 10 20 30"}));
 }
 
 void TestEditing::pasteIsDisabledWithoutText()

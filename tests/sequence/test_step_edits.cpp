@@ -144,20 +144,31 @@ void TestStepEdits::parseRefuses_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     const QString expected = QStringLiteral("\n\nErwartet werden je Zeile ein bis vier ganze Zahlen (Zeit, Rot, Grün, "
-                                            "Blau), getrennt durch Tabulator, Semikolon oder Komma.");
+                                            "Blau), getrennt durch Tabulator (⇥), Semikolon oder Komma.");
     QTest::newRow("empty") << "" << "Die Zwischenablage enthält keine Schritte.";
     QTest::newRow("blank lines only") << "\n \n" << "Die Zwischenablage enthält keine Schritte.";
     QTest::newRow("words") << "Hallo Welt"
-                           << "Zeile 1 der Zwischenablage ist kein Schritt: \"Hallo Welt\"" + expected;
+                           << "Zeile 1 der Zwischenablage ist kein Schritt: \"Hallo Welt\"\nDer 1. Wert \"Hallo Welt\" "
+                              "ist keine ganze Zahl." + expected;
     QTest::newRow("five values") << "1\t2\t3\t4\t5"
-                                 << "Zeile 1 der Zwischenablage ist kein Schritt: \"1\t2\t3\t4\t5\"" + expected;
-    QTest::newRow("negative") << "1;2\n3;-4" << "Zeile 2 der Zwischenablage ist kein Schritt: \"3;-4\"" + expected;
-    QTest::newRow("decimal fraction") << "1.5" << "Zeile 1 der Zwischenablage ist kein Schritt: \"1.5\"" + expected;
-    QTest::newRow("empty field") << "1;;3" << "Zeile 1 der Zwischenablage ist kein Schritt: \"1;;3\"" + expected;
-    QTest::newRow("empty line inside") << "1\n\n2" << "Zeile 2 der Zwischenablage ist kein Schritt: \"\"" + expected;
+                                 << "Zeile 1 der Zwischenablage ist kein Schritt: \"1⇥2⇥3⇥4⇥5\"\nSie hat 5 Werte, höchstens "
+                                    "4 sind möglich." + expected;
+    QTest::newRow("trailing tab") << "100\t1\t2\t3\t"
+                                  << "Zeile 1 der Zwischenablage ist kein Schritt: \"100⇥1⇥2⇥3⇥\"\nSie hat 5 Werte, "
+                                     "höchstens 4 sind möglich. Der 5. Wert ist leer." + expected;
+    QTest::newRow("minus sign alone") << "1;2\n3;-"
+                                      << "Zeile 2 der Zwischenablage ist kein Schritt: \"3;-\"\nDer 2. Wert \"-\" ist keine "
+                                         "ganze Zahl." + expected;
+    QTest::newRow("decimal fraction") << "1.5" << "Zeile 1 der Zwischenablage ist kein Schritt: \"1.5\"\nDer 1. Wert "
+                                                  "\"1.5\" ist keine ganze Zahl." + expected;
+    QTest::newRow("empty field") << "1;;3" << "Zeile 1 der Zwischenablage ist kein Schritt: \"1;;3\"\nDer 2. Wert ist "
+                                              "leer." + expected;
+    QTest::newRow("empty line inside") << "1\n\n2" << "Zeile 2 der Zwischenablage ist kein Schritt: \"\"\nDer 1. Wert "
+                                                      "ist leer." + expected;
     QTest::newRow("long line shortened")
         << "x123456789012345678901234567890123456789012345"
-        << "Zeile 1 der Zwischenablage ist kein Schritt: \"x123456789012345678901234567890123456789 …\"" + expected;
+        << "Zeile 1 der Zwischenablage ist kein Schritt: \"x123456789012345678901234567890123456789 …\"\nDer 1. Wert "
+           "\"x123456789012345678901234567890123456789 …\" ist keine ganze Zahl." + expected;
     QTest::newRow("lines of different length")
         << "1\t2\t3\t4\n5\t6"
         << "Zeile 2 der Zwischenablage hat 2 Werte, die erste Zeile 4.\n\nAlle Zeilen müssen gleich viele Werte haben.";
@@ -260,6 +271,9 @@ void TestStepEdits::pasteRefusesValuesOutOfRange_data()
     QTest::newRow("one value at green")
         << "300" << int(GreenCol)
         << "Der Wert 300 in Zeile 1 der Zwischenablage liegt außerhalb des Wertebereichs von Grün (0..255).";
+    QTest::newRow("negative level named like one above 255")
+        << "3;-4" << int(RedCol)
+        << "Der Wert -4 in Zeile 1 der Zwischenablage liegt außerhalb des Wertebereichs von Grün (0..255).";
     QTest::newRow("two values at green")
         << "1;999" << int(GreenCol)
         << "Der Wert 999 in Zeile 1 der Zwischenablage liegt außerhalb des Wertebereichs von Blau (0..255).";
