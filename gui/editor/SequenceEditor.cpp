@@ -161,9 +161,8 @@ bool SequenceEditor::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::ShortcutOverride && leftToWindow(static_cast<QKeyEvent*>(event), watched)) {
         event->ignore();   // not the field's: the shortcut goes to the window's action
         return true;
-    } else if (auto* line = qobject_cast<QLineEdit*>(watched)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (event->type() == QEvent::KeyPress && key->matches(QKeySequence::Paste) && isCellEditor(line)) {
+    } else if (auto* line = qobject_cast<QLineEdit*>(watched); line && event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && isCellEditor(line)) {
             // One number from a spreadsheet cell comes with a line end: the cell takes the number.
             const QClipboard* clipboard = QGuiApplication::clipboard();
             const QString text = clipboard ? clipboard->text() : QString();
