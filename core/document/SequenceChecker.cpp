@@ -19,12 +19,19 @@ private:
 
 class PromptReporter : public CheckReporter {
 public:
-    explicit PromptReporter(Prompts& prompts) : m_prompts(prompts) {}
-    void message(const QString& text) override { m_prompts.error(text); }
+    PromptReporter(Prompts& prompts, QStringList* collected) : m_prompts(prompts), m_collected(collected) {}
+    void message(const QString& text) override
+    {
+        if (m_collected)
+            *m_collected << text;
+        else
+            m_prompts.error(text);
+    }
     void conversionError(const QString& text) override { m_prompts.showException(text); }
 
 private:
     Prompts& m_prompts;
+    QStringList* m_collected;
 };
 } // namespace
 
@@ -38,7 +45,7 @@ void SequenceChecker::BB_SequenzPruefenClick()
     m_document.setCheckCaption(checkCaption());
 
     ModelGrid grid(m_document.grid());
-    PromptReporter reporter(m_prompts);
+    PromptReporter reporter(m_prompts, m_collected);
     const CheckResult result =
         runSequenceCheck(grid, reporter, m_document.table(), m_document.maxSteps(), m_document.speed());
     m_document.notifyTableChanged();

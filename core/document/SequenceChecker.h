@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class Prompts;
 class SequenceDocument;
@@ -16,6 +17,9 @@ public:
 
     // Runs to its end before it returns; each finding waits for its message box.
     void BB_SequenzPruefenClick();
+    // While set, the findings go into `messages` instead of a box each (a command that
+    // shows them together); the conversion error is shown as always. nullptr: boxes again.
+    void collectMessages(QStringList* messages) { m_collected = messages; }
 
 signals:
     // After a complete check: the step count before the end mark (0 when the first row
@@ -25,4 +29,5 @@ signals:
 private:
     SequenceDocument& m_document;
     Prompts& m_prompts;
+    QStringList* m_collected = nullptr;
 };

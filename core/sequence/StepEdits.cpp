@@ -22,16 +22,33 @@ constexpr qint64 ValueMax[StepValues] = {EndMark, 255, 255, 255};
 // More lines than the storage has rows can never paste; reading stops there.
 constexpr int MaxLines = StorageSteps;
 
-QString lineNotAStep(int line, const QString& text)
+// Clipboard text as a message shows it: tabs as "⇥", so that a separator is never mistaken for
+// a blank, and cut after 40 characters.
+QString visible(const QString& text)
 {
-    QString shown = text.trimmed();
+    QString shown = text;
+    shown.replace(QLatin1Char('\t'), QStringLiteral("⇥"));
+    shown = shown.trimmed();
     if (shown.size() > 40)
         shown = shown.left(40) + QStringLiteral(" …");
-    return QStringLiteral("Zeile %1 der Zwischenablage ist kein Schritt: \"%2\"\n\n"
+    return shown;
+}
+
+// `detail` names what is wrong with the line.
+QString lineNotAStep(int line, const QString& text, const QString& detail)
+{
+    return QStringLiteral("Zeile %1 der Zwischenablage ist kein Schritt: \"%2\"\n%3\n\n"
                           "Erwartet werden je Zeile ein bis vier ganze Zahlen (Zeit, Rot, Grün, Blau), "
-                          "getrennt durch Tabulator, Semikolon oder Komma.")
+                          "getrennt durch Tabulator (⇥), Semikolon oder Komma.")
         .arg(line)
-        .arg(shown);
+        .arg(visible(text), detail);
+}
+
+QString fieldDetail(int k, const QString& field)
+{
+    if (field.trimmed().isEmpty())
+        return QStringLiteral("Der %1. Wert ist leer.").arg(k + 1);
+    return QStringLiteral("Der %1. Wert \"%2\" ist keine ganze Zahl.").arg(k + 1).arg(visible(field));
 }
 
 void copyRow(SequenceGridModel& grid, int from, int to)
@@ -118,6 +135,71 @@ QString copyText(const SequenceGridModel& grid, int firstRow, int lastRow)
     return text;
 }
 
+QString copyHtml(const SequenceGridModel& grid, int firstRow, int lastRow)
+{
+    QString html = QStringLiteral("<meta charset=\"utf-8\"><table>\n");
+    for (int r = std::max(firstRow, 1); r <= std::min(lastRow, SequenceGridModel::StoredRows - 1); ++r) {
+        html += QStringLiteral("<tr>");
+        for (int c : ValueColumns)
+            html += QStringLiteral("<td>%1</td>").arg(decimalOrZero(grid.cell(c, r)));
+        html += QStringLiteral("</tr>\n");
+    }
+    return html + QStringLiteral("</table>\n");
+}
+
+namespace {
+QString decodeEntities(QString text)
+{
+    static const QRegularExpression numeric(QStringLiteral("&#(x?)([0-9a-fA-F]+);"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = numeric.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        bool ok = false;
+        const uint code = m.captured(2).toUInt(&ok, m.captured(1).isEmpty() ? 10 : 16);
+        out += ok && code > 0 && code <= 0x10FFFF ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1)
+                                                  : QString();
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    out.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    out.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    out.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    out.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    out.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return out;
+}
+} // namespace
+
+QString tableText(const QString& html)
+{
+    using Re = QRegularExpression;
+    static const Re table(QStringLiteral("<table\\b.*?</table\\s*>"), Re::CaseInsensitiveOption | Re::DotMatchesEverythingOption);
+    static const Re row(QStringLiteral("<tr\\b[^>]*>(.*?)</tr\\s*>"), Re::CaseInsensitiveOption | Re::DotMatchesEverythingOption);
+    static const Re cell(QStringLiteral("<t([dh])\\b([^>]*)>(.*?)</t\\1\\s*>"),
+                         Re::CaseInsensitiveOption | Re::DotMatchesEverythingOption);
+    static const Re sdval(QStringLiteral("\\bsdval\\s*=\\s*\"([^\"]*)\""), Re::CaseInsensitiveOption);
+    static const Re tag(QStringLiteral("<[^>]*>"));
+    const QRegularExpressionMatch t = table.match(html);
+    if (!t.hasMatch())
+        return QString();
+    QStringList lines;
+    for (auto rows = row.globalMatch(t.captured(0)); rows.hasNext();) {
+        const QString inner = rows.next().captured(1);
+        QStringList cells;
+        for (auto cells_ = cell.globalMatch(inner); cells_.hasNext();) {
+            const QRegularExpressionMatch c = cells_.next();
+            const QRegularExpressionMatch value = sdval.match(c.captured(2));
+            QString text = value.hasMatch() ? value.captured(1) : c.captured(3);
+            text.remove(tag);
+            cells << decodeEntities(text).simplified();
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
 Result<PastedSteps, QString> parseSteps(const QString& text)
 {
     static const QRegularExpression separator(QStringLiteral("[\t;,]"));
@@ -137,13 +219,20 @@ Result<PastedSteps, QString> parseSteps(const QString& text)
     PastedSteps pasted;
     for (int i = 0; i < lines.size(); ++i) {
         const QStringList fields = lines[i].split(separator);
-        if (fields.size() > StepValues)
-            return Failure{lineNotAStep(i + 1, lines[i])};
+        if (fields.size() > StepValues) {
+            QString detail = QStringLiteral("Sie hat %1 Werte, höchstens %2 sind möglich.").arg(fields.size()).arg(StepValues);
+            for (int k = 0; k < fields.size(); ++k)
+                if (fields[k].trimmed().isEmpty()) {
+                    detail += QLatin1Char(' ') + fieldDetail(k, fields[k]);
+                    break;
+                }
+            return Failure{lineNotAStep(i + 1, lines[i], detail)};
+        }
         std::array<qint64, StepValues> values{};
         for (int k = 0; k < fields.size(); ++k) {
             qint64 v = 0;
-            if (!readDecimal(fields[k], v) || v < 0)
-                return Failure{lineNotAStep(i + 1, lines[i])};
+            if (!readDecimal(fields[k], v))
+                return Failure{lineNotAStep(i + 1, lines[i], fieldDetail(k, fields[k]))};
             values[k] = v;
         }
         if (i == 0)
@@ -159,11 +248,35 @@ Result<PastedSteps, QString> parseSteps(const QString& text)
     return pasted;
 }
 
+bool holdsSeveralValues(const QString& text)
+{
+    static const QRegularExpression inside(QStringLiteral("[\t;,\n\r]"));
+    return text.trimmed().contains(inside);
+}
+
+QString findingsSummary(const QString& what, const QStringList& findings)
+{
+    constexpr int Shown = 10;
+    QStringList lines;
+    for (qsizetype i = 0; i < findings.size() && i < Shown; ++i) {
+        QString line = findings[i];
+        line.replace(QStringLiteral("\n\n"), QStringLiteral(". "));
+        lines << QStringLiteral("• ") + line.simplified();
+    }
+    if (findings.size() > Shown)
+        lines << QStringLiteral("… und %1 weitere.").arg(findings.size() - Shown);
+    return QStringLiteral("Die Prüfung nach \"%1\" hat %2 Meldungen:\n\n%3")
+        .arg(what)
+        .arg(findings.size())
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
 int pasteStartValue(int col, int values)
 {
-    int start = col <= Col::ColClock ? 0 : col - Col::ColRed + 1;
-    start = std::clamp(start, 0, StepValues - 1);
-    return std::max(0, std::min(start, StepValues - values));
+    if (values >= StepValues)
+        return 0;
+    const int start = col <= Col::ColClock ? 0 : col - Col::ColRed + 1;
+    return std::clamp(start, 0, StepValues - 1);
 }
 
 Result<void, QString> pasteSteps(SequenceGridModel& grid, const PastedSteps& pasted, int row, int col, int steps)
@@ -179,10 +292,21 @@ Result<void, QString> pasteSteps(SequenceGridModel& grid, const PastedSteps& pas
                            .arg(row)
                            .arg(steps)};
     const int start = pasteStartValue(col, pasted.values);
+    if (start + pasted.values > StepValues) {
+        QStringList room;
+        for (int k = start; k < StepValues; ++k)
+            room << QString::fromUtf8(ValueNames[k]);
+        return Failure{QStringLiteral("Die %1 Werte je Zeile der Zwischenablage passen ab der Spalte %2 nicht in die "
+                                      "Zeile: dort ist Platz für %3 (%4).")
+                           .arg(pasted.values)
+                           .arg(QString::fromUtf8(ValueNames[start]))
+                           .arg(StepValues - start)
+                           .arg(room.join(QStringLiteral(", ")))};
+    }
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < pasted.values; ++k) {
             const int value = start + k;
-            if (pasted.lines[i][k] > ValueMax[value])
+            if (pasted.lines[i][k] < 0 || pasted.lines[i][k] > ValueMax[value])
                 return Failure{QStringLiteral("Der Wert %1 in Zeile %2 der Zwischenablage liegt außerhalb des "
                                               "Wertebereichs von %3 (0..%4).")
                                    .arg(pasted.lines[i][k])
@@ -211,9 +335,30 @@ Result<void, QString> insertStep(SequenceGridModel& grid, int row, int steps)
                                       "einen Schritt vor dem Ende der Sequenz.")
                            .arg(steps)};
 
+    if (row > endRow)
+        return Failure{QStringLiteral("Zeile %1 liegt hinter dem Ende der Sequenz (ENDE in Zeile %2); dort kann kein "
+                                      "Schritt eingefügt werden.")
+                           .arg(row)
+                           .arg(endRow)};
+
     qint64 time = 0;
     std::array<std::int32_t, 3> levels{};
-    if (row <= endRow) {
+    if (row == endRow) {
+        // At the end mark: after the last step, one interval of the last step later, with its
+        // colour, which the sequence holds from there on anyway. Without a step before the end
+        // mark the new one stands at 0 with the colour the sequence shows throughout.
+        const int from = endRow > 1 ? endRow - 1 : endRow;
+        if (endRow > 1) {
+            const qint64 last = ticks[endRow - 2];
+            const qint64 interval = last - (endRow > 2 ? ticks[endRow - 3] : 0);
+            time = std::min<qint64>(last + interval, EndMark - 1);
+            if (interval <= 0 || time <= last)
+                return Failure{QStringLiteral("Nach Zeile %1 liegt keine freie Zeit für einen weiteren Schritt.")
+                                   .arg(endRow - 1)};
+        }
+        levels = {checkedLevel(grid.cell(Col::ColRed, from)), checkedLevel(grid.cell(Col::ColGreen, from)),
+                  checkedLevel(grid.cell(Col::ColBlue, from))};
+    } else {
         const qint64 next = ticks[row - 1];
         const qint64 previous = row > 1 ? ticks[row - 2] : 0;
         time = (previous + next) / 2;
@@ -249,6 +394,12 @@ Result<void, QString> insertStep(SequenceGridModel& grid, int row, int steps)
         copyRow(grid, r - 1, r);
     setRow(grid, row, time, levels[Red], levels[Green], levels[Blue]);
     return {};
+}
+
+int endRowOf(const SequenceGridModel& grid, int steps)
+{
+    const auto read = ticksUpToEndMark(grid, clampedSteps(steps));
+    return read ? endMarkRow(*read) : 0;
 }
 
 Result<void, QString> deleteAllowed(const SequenceGridModel& grid, int firstRow, int lastRow, int steps)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -22,8 +23,17 @@ constexpr int StepValues = 4;
 // value the cell's decimal value (0 for a text that is not one), as saving writes it.
 QString copyText(const SequenceGridModel& grid, int firstRow, int lastRow);
 
-// Clipboard text read as steps: one line per step, one to four non-negative decimal
-// integers separated by tabs, semicolons or commas (blanks around them allowed), the
+// The same rows as an HTML table (one <tr> per step, one <td> per value), the form in which
+// spreadsheets take cells from the clipboard without an import dialog.
+QString copyHtml(const SequenceGridModel& grid, int firstRow, int lastRow);
+
+// The cells of the first table in clipboard HTML as clipboard text: one line per table row,
+// its cells separated by tabs, tags removed and entities decoded. A cell's "sdval" attribute
+// (the number behind a formatted cell) is taken before its shown text. Empty without a table.
+QString tableText(const QString& html);
+
+// Clipboard text read as steps: one line per step, one to four decimal integers (a negative one
+// is refused by the paste, which names its range) separated by tabs, semicolons or commas (blanks around them allowed), the
 // same number on every line. Empty lines at the end are ignored (a spreadsheet ends its
 // text with a line break); "\r\n" line ends are taken.
 struct PastedSteps {
@@ -32,26 +42,43 @@ struct PastedSteps {
 };
 Result<PastedSteps, QString> parseSteps(const QString& text);
 
+// Whether clipboard text holds more than one value: a separator (tab, semicolon, comma) or a
+// line end inside it once blanks and line ends at both ends are taken away. Such text is steps
+// for the menu's paste, not text for one cell.
+bool holdsSeveralValues(const QString& text);
+
+// One message for the check's findings after a command (`what`, as the history names it):
+// how many there are, the first ten on a line each, and how many more.
+QString findingsSummary(const QString& what, const QStringList& findings);
+
 // Where a line of `values` values starts among ticks, red, green, blue (0..3) when pasted
-// with grid column `col` current: at that column (the clock column counts as ticks), moved
-// left as far as needed to end at blue. Four values always form a whole step.
+// with grid column `col` current: fewer than four fill the columns from the current one (the
+// clock column counts as ticks); four values always form a whole step.
 int pasteStartValue(int col, int values);
 
 // Writes the parsed steps into rows row.. (overwriting), starting at the value that
-// pasteStartValue gives for `col`. Refused when a time lies outside 0..65536 or a level
-// outside 0..255, or when the lines would run past row `steps`.
+// pasteStartValue gives for `col`. Refused when the values of a line do not fit between that
+// column and blue, when a time lies outside 0..65536 or a level outside 0..255, or when the
+// lines would run past row `steps`.
 Result<void, QString> pasteSteps(SequenceGridModel& grid, const PastedSteps& pasted, int row, int col, int steps);
 
 // Inserts a step at `row`; the rows from there move one down and the last row's texts fall
-// away. At or before the end mark the new step lies halfway (integer ticks) between its
-// neighbours (between 0 and the next time in row 1) with the levels the sequence has at that
-// tick, so the preview's levels stay as they are. Between two steps the ramps' levels are
-// truncated; where halfway would round one of them, the step moves to the nearest tick at
-// which all three ramps reach whole levels, so the preview stays exactly as it is. Only when
-// no such tick exists does it stay halfway, and the ramps round one level differently at
-// some ticks. After the end mark the new row is an empty one (all values 0). Refused when no end mark stands in rows 1..steps (the last row already
-// holds a step) or when no whole tick lies between the neighbours.
+// away. Before the end mark the new step lies halfway (integer ticks) between its neighbours
+// (between 0 and the next time in row 1) with the levels the sequence has at that tick, so the
+// preview's levels stay as they are. Between two steps the ramps' levels are truncated; where
+// halfway would round one of them, the step moves to the nearest tick at which all three ramps
+// reach whole levels, so the preview stays exactly as it is. Only when no such tick exists does
+// it stay halfway, and the ramps round one level differently at some ticks. On the end mark's
+// row the new step follows the last step by the last step's interval (the time of the step
+// before it, or 0, up to the last step's), at most 65535, with the last step's levels, which the
+// sequence holds from there on anyway; with the end mark in row 1 the new step stands at 0 with
+// the levels the sequence shows throughout. Refused after the end mark, when no end mark stands
+// in rows 1..steps (the last row already holds a step) or when no whole tick is free.
 Result<void, QString> insertStep(SequenceGridModel& grid, int row, int steps);
+
+// The row of the first end mark among rows 1..steps; 0 when there is none or a tick cell before
+// it does not hold a decimal integer.
+int endRowOf(const SequenceGridModel& grid, int steps);
 
 // Deletes rows firstRow..lastRow; the rows below move up. The rows that come free at the
 // bottom are empty ones (all values 0), except that a sequence without an end mark gets one

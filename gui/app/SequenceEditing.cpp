@@ -20,7 +20,7 @@ SequenceEditing::SequenceEditing(const Controls& controls, const Services& servi
     m_menu = new SequenceEditMenu(*m_controls.menu, *m_controls.editor, m_controls.document->grid(), *m_history,
                                   *m_services.prompts, m_services.check, m_controls.menu);
     m_unsaved = new UnsavedChanges([this] { return m_controls.files->collect(); },
-                                   [this] { return m_controls.files->saveAs(); }, *m_services.prompts, this);
+                                   [this] { return m_controls.files->save(); }, *m_services.prompts, this);
     m_controls.files->setDiscardCheck([this] { return m_unsaved->mayDiscard(); });
     connect(m_controls.files, &SequenceFileCommands::saved, m_unsaved, &UnsavedChanges::markSaved);
     watchEdits();

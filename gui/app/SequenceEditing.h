@@ -31,7 +31,8 @@ public:
     };
     struct Services {
         Prompts* prompts;
-        std::function<void()> check;                     // BB_SequenzPruefenClick
+        // BB_SequenzPruefenClick; with a list its findings go there instead of a box each.
+        std::function<void(QStringList* collected)> check;
         std::function<void(int count, int tsEnd)> preview;   // RebuildPreview
     };
 

@@ -65,6 +65,7 @@ void SequenceFileCommands::loadFile(const QString& path)
             m_prompts.error(data.error().text);
         return;
     }
+    m_path = path;
     emit fileNamed(shownFileName(QFileInfo(path).fileName()));
     apply(*data);
 }
@@ -130,6 +131,22 @@ bool SequenceFileCommands::saveAs()
         m_prompts.saveFileName(fileRequest(QStringLiteral("RGB-Sequenz speichern unter ..."), false));
     if (path.isEmpty())
         return false;
+    return write(path);
+}
+
+void SequenceFileCommands::RGBSequenzspeichern1Click()
+{
+    save();
+}
+
+bool SequenceFileCommands::save()
+{
+    return m_path.isEmpty() ? saveAs() : write(m_path);
+}
+
+bool SequenceFileCommands::write(const QString& path)
+{
+    m_path = path;
     emit fileNamed(QFileInfo(path).fileName());
     if (const auto written = saveRgbFile(path, collect()); !written) {
         m_prompts.showException(written.error());

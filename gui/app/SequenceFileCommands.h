@@ -32,6 +32,11 @@ public:
     void RGBSequenzspeichernunter1Click();
     // The same save; true when a file was chosen and written.
     bool saveAs();
+    // "RGB-Sequenz speichern" (Ctrl+S): saves to the file last loaded or saved, the one the
+    // window's caption names, without a dialog; without one it is "speichern unter".
+    void RGBSequenzspeichern1Click();
+    // The same save; true when the file was written.
+    bool save();
 
     // What saving would write now.
     RgbFileData collect() const;
@@ -50,5 +55,8 @@ private:
 
     SequenceDocument& m_document;
     Prompts& m_prompts;
+    bool write(const QString& path);
+
     std::function<bool()> m_mayDiscard;
+    QString m_path;   // the file last loaded or saved; empty: none yet
 };

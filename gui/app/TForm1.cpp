@@ -264,6 +264,7 @@ void TForm1::wireFiles()
     m_sequenceFile = new SequenceFileCommands(m_state.document, *m_services.prompts, RGBSequenzladen1,
                                               RGBSequenzspeichernunter1, this);
     connect(m_sequenceFile, &SequenceFileCommands::fileNamed, this, &TForm1::showFileInCaption);
+    connect(RGBSequenzspeichern1, &QAction::triggered, m_sequenceFile, &SequenceFileCommands::RGBSequenzspeichern1Click);
     connect(m_sequenceFile, &SequenceFileCommands::stepsLoaded, this, [this] {
         RG_ZeitClick();
         BB_SequenzPruefenClick();
@@ -278,7 +279,12 @@ void TForm1::wireFiles()
 void TForm1::wireEditing()
 {
     SequenceEditing::Controls controls{Bearbeiten1, editor, &m_state.document, sequence, m_sequenceFile};
-    SequenceEditing::Services services{m_services.prompts, [this] { BB_SequenzPruefenClick(); },
+    SequenceEditing::Services services{m_services.prompts,
+                                       [this](QStringList* collected) {
+                                           m_checker->collectMessages(collected);
+                                           BB_SequenzPruefenClick();
+                                           m_checker->collectMessages(nullptr);
+                                       },
                                        [this](int count, int tsEnd) { m_waveform->RebuildPreview(count, tsEnd); }};
     m_editing = new SequenceEditing(controls, services, this);
     connect(&m_editing->unsaved(), &UnsavedChanges::modifiedChanged, this, &TForm1::showCaption);
@@ -295,6 +301,9 @@ void TForm1::buildMenu()
     datei->setObjectName(QStringLiteral("Datei1"));
     RGBSequenzladen1 = datei->addAction(QStringLiteral("RGB-Sequenz laden"));
     RGBSequenzladen1->setObjectName(QStringLiteral("RGBSequenzladen1"));
+    RGBSequenzspeichern1 = datei->addAction(QStringLiteral("RGB-Sequenz &speichern"));
+    RGBSequenzspeichern1->setObjectName(QStringLiteral("RGBSequenzspeichern1"));
+    RGBSequenzspeichern1->setShortcut(QKeySequence::Save);
     RGBSequenzspeichernunter1 = datei->addAction(QStringLiteral("RGB-Sequenz speichern unter ..."));
     RGBSequenzspeichernunter1->setObjectName(QStringLiteral("RGBSequenzspeichernunter1"));
     datei->addSeparator();

@@ -130,6 +130,7 @@ private:
     std::array<TFlatSpeedButton*, 6> tabButtons;        // in their order on the window
     std::array<QWidget*, 6> tabPanels;                  // by Tag 1..6
     QAction* RGBSequenzladen1;
+    QAction* RGBSequenzspeichern1;
     QAction* RGBSequenzspeichernunter1;
     QAction* Beenden1;
     QMenu* Bearbeiten1;

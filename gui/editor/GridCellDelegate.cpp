@@ -1,5 +1,6 @@
 #include "editor/GridCellDelegate.h"
 
+#include "editor/SequenceGridView.h"
 #include "sequence/GridRules.h"
 #include "sequence/SequenceGridModel.h"
 
@@ -59,7 +60,7 @@ GridCellDelegate::PlacedText GridCellDelegate::placeText(const QFontMetrics& met
 }
 
 void GridCellDelegate::paintCell(QPainter* painter, const QRect& section, const QModelIndex& index,
-                                 const QPalette& palette, const QFont& font, bool focused)
+                                 const QPalette& palette, const QFont& font, bool focused, bool selected)
 {
     const SequenceGridModel* grid = gridOf(index);
     if (!grid)
@@ -84,6 +85,14 @@ void GridCellDelegate::paintCell(QPainter* painter, const QRect& section, const 
     } else if (look.endRow) {
         // Looks like a header row: the fixed colour, widened over the grid line on the right.
         painter->fillRect(QRect(left, top, width + 1, height), face);
+    } else if (selected) {
+        // Selected: the cell's own colour a shade darker, so red, green and blue stay apart,
+        // framed in the highlight colour.
+        painter->fillRect(cell, fillColour(look.fill, palette).darker(115));
+        const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+        painter->setPen(QPen(highlight, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(cell).adjusted(1, 1, -1, -1));
     } else {
         painter->fillRect(cell, fillColour(look.fill, palette));
     }
@@ -113,7 +122,10 @@ void GridCellDelegate::paintCell(QPainter* painter, const QRect& section, const 
 
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    paintCell(painter, option.rect, index, option.palette, option.font, option.state & QStyle::State_HasFocus);
+    // A single selected cell is the current one, which its focus frame marks.
+    const auto* view = qobject_cast<const SequenceGridView*>(option.widget);
+    const bool selected = (option.state & QStyle::State_Selected) && view && view->rangeSelected();
+    paintCell(painter, option.rect, index, option.palette, option.font, option.state & QStyle::State_HasFocus, selected);
 }
 
 QWidget* GridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

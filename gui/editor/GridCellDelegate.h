@@ -32,9 +32,10 @@ public:
         QString text;
     };
     static PlacedText placeText(const QFontMetrics& metrics, const QString& text, int left, int width, bool centred);
-    // Paints cell (col, row) of the model whose section rectangle is `section`.
+    // Paints cell (col, row) of the model whose section rectangle is `section`. A cell of a
+    // selected range keeps its colour, a shade darker, inside a frame of the highlight colour.
     static void paintCell(QPainter* painter, const QRect& section, const QModelIndex& index,
-                          const QPalette& palette, const QFont& font, bool focused);
+                          const QPalette& palette, const QFont& font, bool focused, bool selected = false);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ int dialogLevel(const QString& text)
 } // namespace
 
 SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceGridModel& grid,
-                                   SequenceHistory& history, Prompts& prompts, std::function<void()> check,
+                                   SequenceHistory& history, Prompts& prompts, Check check,
                                    QObject* parent)
     : QObject(parent), m_editor(editor), m_grid(grid), m_history(history), m_prompts(prompts),
       m_check(std::move(check))
@@ -54,31 +55,43 @@ SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, Sequence
     Kopieren1->setShortcut(QKeySequence::Copy);
     Einfuegen1 = item("Einfuegen1", QStringLiteral("&Einfügen"), &SequenceEditMenu::Einfuegen1Click);
     Einfuegen1->setShortcut(QKeySequence::Paste);
+    FarbwerteLeeren1 =
+        item("FarbwerteLeeren1", QStringLiteral("Farb&werte leeren"), &SequenceEditMenu::FarbwerteLeeren1Click);
+    FarbwerteLeeren1->setShortcut(QKeySequence(Qt::Key_Delete));
     menu.addSeparator();
     SchrittEinfuegen1 =
         item("SchrittEinfuegen1", QStringLiteral("Schritt einfü&gen"), &SequenceEditMenu::SchrittEinfuegen1Click);
+    SchrittEinfuegen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     SchrittLoeschen1 =
         item("SchrittLoeschen1", QStringLiteral("Schritt &löschen"), &SequenceEditMenu::SchrittLoeschen1Click);
+    SchrittLoeschen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     menu.addSeparator();
     FarbeWaehlen1 = item("FarbeWaehlen1", QStringLiteral("&Farbe wählen …"), &SequenceEditMenu::FarbeWaehlen1Click);
 
     connect(&m_history, &SequenceHistory::changed, this, &SequenceEditMenu::updateActions);
     connect(&m_history, &SequenceHistory::restored, this, &SequenceEditMenu::updateActions);
     connect(&m_editor, &SequenceEditor::currentCellChanged, this, &SequenceEditMenu::updateActions);
+    // Where the end mark stands decides whether a colour can be chosen.
+    connect(&m_grid, &QAbstractItemModel::dataChanged, this, &SequenceEditMenu::updateActions);
     // Asking the clipboard may wait for another program: only when it changed or the menu opens.
     connect(&menu, &QMenu::aboutToShow, this, &SequenceEditMenu::clipboardChanged);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &SequenceEditMenu::clipboardChanged);
     clipboardChanged();
-    // Undo and redo keys reach these items also while a cell editor has the focus.
-    m_editor.setWindowKeys(Rueckgaengig1->shortcuts() + Wiederherstellen1->shortcuts());
+    // Undo, redo and the step keys reach these items also while a cell editor or a header field
+    // has the focus (Delete alone stays the text fields' own key).
+    m_editor.setWindowKeys(Rueckgaengig1->shortcuts() + Wiederherstellen1->shortcuts() +
+                           SchrittEinfuegen1->shortcuts() + SchrittLoeschen1->shortcuts());
+    // The grid's context menu offers the same commands.
+    m_editor.setGridContextMenu(menu.actions());
     updateActions();
 }
 
 void SequenceEditMenu::clipboardChanged()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
-    m_clipboardHasText = clipboard && !clipboard->text().isEmpty();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    m_clipboardHasText = data && (!data->text().isEmpty() || data->hasHtml());
     updateActions();
 }
 
@@ -90,22 +103,30 @@ void SequenceEditMenu::updateActions()
     Wiederherstellen1->setText(redo.isEmpty() ? RedoCaption : RedoCaption + QStringLiteral(": ") + redo);
     Rueckgaengig1->setEnabled(m_history.canUndo());
     Wiederherstellen1->setEnabled(m_history.canRedo());
-    const bool row = m_editor.currentRow() != 0;
-    for (QAction* a : {Ausschneiden1, Kopieren1, SchrittEinfuegen1, SchrittLoeschen1, FarbeWaehlen1})
+    const int current = m_editor.currentRow();
+    const bool row = current != 0;
+    for (QAction* a : {Ausschneiden1, Kopieren1, FarbwerteLeeren1, SchrittEinfuegen1, SchrittLoeschen1})
         a->setEnabled(row);
+    FarbeWaehlen1->setEnabled(colourAllowed(current));
     Einfuegen1->setEnabled(row && m_clipboardHasText);
 }
 
 void SequenceEditMenu::finishCellEdit()
 {
-    m_editor.closeCellEditor();
+    m_editor.finishEdits();
     m_history.flushCellEdit();
 }
 
 void SequenceEditMenu::changed(const QString& what)
 {
     m_editor.RG_ZeitClick();
-    m_check();
+    // A command may change many rows at once: their findings come in one box, not a box each.
+    QStringList findings;
+    m_check(&findings);
+    if (findings.size() == 1)
+        m_prompts.error(findings.first());
+    else if (findings.size() > 1)
+        m_prompts.error(stepedits::findingsSummary(what, findings));
     m_history.record(what);
 }
 
@@ -126,8 +147,13 @@ void SequenceEditMenu::Kopieren1Click()
     if (m_editor.currentRow() == 0)
         return;
     const auto [first, last] = m_editor.selectedRows();
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(stepedits::copyText(m_grid, first, last));
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        // Text for editors and this program, an HTML table for spreadsheets.
+        auto* data = new QMimeData;
+        data->setText(stepedits::copyText(m_grid, first, last));
+        data->setHtml(stepedits::copyHtml(m_grid, first, last));
+        clipboard->setMimeData(data);
+    }
 }
 
 void SequenceEditMenu::Ausschneiden1Click()
@@ -156,7 +182,12 @@ void SequenceEditMenu::Einfuegen1Click()
     if (row == 0 || !clipboard)
         return;
     finishCellEdit();
-    const auto parsed = stepedits::parseSteps(clipboard->text());
+    // A spreadsheet's cells come as an HTML table too; its cells are taken before the text.
+    const QMimeData* data = clipboard->mimeData();
+    QString text = data && data->hasHtml() ? stepedits::tableText(data->html()) : QString();
+    if (text.isEmpty())
+        text = clipboard->text();
+    const auto parsed = stepedits::parseSteps(text);
     if (!parsed) {
         m_prompts.error(parsed.error());
         return;
@@ -168,6 +199,26 @@ void SequenceEditMenu::Einfuegen1Click()
         return;
     }
     changed(QStringLiteral("Einfügen: %1").arg(rowsText(row, row + int(parsed->lines.size()) - 1)));
+}
+
+void SequenceEditMenu::FarbwerteLeeren1Click()
+{
+    if (m_editor.currentRow() == 0)
+        return;
+    finishCellEdit();
+    int first = 0, last = 0;
+    for (const QPoint& cell : m_editor.selectedCells()) {
+        const int col = cell.x(), row = cell.y();
+        if (col < SequenceGridModel::ColRed || col > SequenceGridModel::ColBlue)
+            continue;
+        if (m_grid.cell(col, row) != QStringLiteral("0"))
+            m_grid.setCell(col, row, QStringLiteral("0"));
+        first = first == 0 ? row : std::min(first, row);
+        last = std::max(last, row);
+    }
+    if (first == 0)
+        return;   // no level among the selected cells
+    changed(QStringLiteral("Farbwerte leeren: %1").arg(rowsText(first, last)));
 }
 
 void SequenceEditMenu::SchrittEinfuegen1Click()
@@ -198,10 +249,17 @@ void SequenceEditMenu::SchrittLoeschen1Click()
     changed(QStringLiteral("Schritt löschen in Zeile %1").arg(row));
 }
 
+bool SequenceEditMenu::colourAllowed(int row) const
+{
+    // The end row and the rows after it take no part in the sequence: a colour there shows nothing.
+    const int endRow = stepedits::endRowOf(m_grid, m_grid.visibleSteps());
+    return row != 0 && (endRow == 0 || row < endRow);
+}
+
 void SequenceEditMenu::FarbeWaehlen1Click()
 {
     const int row = m_editor.currentRow();
-    if (row == 0)
+    if (!colourAllowed(row))
         return;
     finishCellEdit();
     SequenceGridModel& grid = m_grid;

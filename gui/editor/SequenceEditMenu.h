@@ -8,6 +8,7 @@ class Prompts;
 class QAction;
 class QEvent;
 class QMenu;
+#include <QStringList>
 class QWidget;
 class SequenceEditor;
 class SequenceGridModel;
@@ -22,15 +23,18 @@ class SequenceHistory;
 class SequenceEditMenu : public QObject {
     Q_OBJECT
 public:
-    // `check` runs the sequence check (BB_SequenzPruefenClick). The menu gets its items.
+    // `check` runs the sequence check (BB_SequenzPruefenClick); given a list, it puts its
+    // findings there instead of showing a box for each. The menu gets its items.
+    using Check = std::function<void(QStringList* collected)>;
     SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceGridModel& grid, SequenceHistory& history,
-                     Prompts& prompts, std::function<void()> check, QObject* parent = nullptr);
+                     Prompts& prompts, Check check, QObject* parent = nullptr);
 
     QAction* Rueckgaengig1;
     QAction* Wiederherstellen1;
     QAction* Ausschneiden1;
     QAction* Kopieren1;
     QAction* Einfuegen1;
+    QAction* FarbwerteLeeren1;
     QAction* SchrittEinfuegen1;
     QAction* SchrittLoeschen1;
     QAction* FarbeWaehlen1;
@@ -40,6 +44,7 @@ public:
     void Ausschneiden1Click();
     void Kopieren1Click();
     void Einfuegen1Click();
+    void FarbwerteLeeren1Click();
     void SchrittEinfuegen1Click();
     void SchrittLoeschen1Click();
     void FarbeWaehlen1Click();
@@ -53,11 +58,13 @@ private:
     // After a command changed the grid: the time column, the check, one history step.
     void changed(const QString& what);
     void clipboardChanged();
+    // Whether "Farbe wählen …" can act on row `row`: a step before the end mark.
+    bool colourAllowed(int row) const;
 
     SequenceEditor& m_editor;
     SequenceGridModel& m_grid;
     SequenceHistory& m_history;
     Prompts& m_prompts;
-    std::function<void()> m_check;
+    Check m_check;
     bool m_clipboardHasText = false;
 };

@@ -3,10 +3,12 @@
 #include "sequence/GridRules.h"
 #include "sequence/HeaderValues.h"
 #include "document/SequenceDocument.h"
+#include "editor/SpeedSpinEdit.h"
 #include "editor/SpinBinding.h"
 #include "sequence/SequenceGridModel.h"
 #include "editor/SequenceGridView.h"
 #include "sequence/SequenceTable.h"
+#include "sequence/StepEdits.h"
 #include "sequence/TimeColumn.h"
 #include "widgets/FlatButton.h"
 #include "document/Prompts.h"
@@ -14,6 +16,8 @@
 #include "widgets/SpinEdit.h"
 #include "widgets/StandardIcons.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +47,11 @@ SequenceEditor::SequenceEditor(SequenceDocument& document, QWidget* parent)
     RB_Relativ->setGeometry(80, 24, 70, 18);
 
     QLabel* speedLabel = placeLabel(this, QStringLiteral("Intervall:"), 144, 6);
-    Speed_CSpinEdit = TCSpinEdit::place(this, "Speed_CSpinEdit", SpeedMin, SpeedMax, 10, {228, 2, 46, 22}, speedLabel);
+    Speed_CSpinEdit = new SpeedSpinEdit(SpeedMin, SpeedMax, 10, this);
+    Speed_CSpinEdit->setObjectName(QStringLiteral("Speed_CSpinEdit"));
+    Speed_CSpinEdit->setGeometry(228, 2, 46, 22);
+    speedLabel->setBuddy(Speed_CSpinEdit);
+    Speed_CSpinEdit->setAccessibleName(speedLabel->text());
     Speed_CSpinEdit->setSingleStep(2);
     placeLabel(this, QStringLiteral("ms"), 278, 6);
     LB_Intervall_real = new QLabel(QStringLiteral("10.000ms"), this);
@@ -140,6 +148,9 @@ SequenceEditor::SequenceEditor(SequenceDocument& document, QWidget* parent)
             &SequenceEditor::cellEditEnded);
     // Each cell editor is watched for the window's keys once it is complete (polished).
     Sequenz_StringGrid->viewport()->installEventFilter(this);
+    // The header fields too: a spin box hands shortcut keys to its line edit directly.
+    for (TCSpinEdit* field : {Speed_CSpinEdit, CSE_PlayMode})
+        field->installEventFilter(this);
 }
 
 bool SequenceEditor::eventFilter(QObject* watched, QEvent* event)
@@ -147,14 +158,44 @@ bool SequenceEditor::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ChildPolished && watched == Sequenz_StringGrid->viewport()) {
         if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
             editor->installEventFilter(this);
-    } else if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (m_windowKeys.contains(QKeySequence(key->keyCombination()))) {
-            key->ignore();   // not the editor's: the shortcut goes to the window's action
-            return true;
+    } else if (event->type() == QEvent::ShortcutOverride && leftToWindow(static_cast<QKeyEvent*>(event), watched)) {
+        event->ignore();   // not the field's: the shortcut goes to the window's action
+        return true;
+    } else if (auto* line = qobject_cast<QLineEdit*>(watched); line && event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && isCellEditor(line)) {
+            // One number from a spreadsheet cell comes with a line end: the cell takes the number.
+            const QClipboard* clipboard = QGuiApplication::clipboard();
+            const QString text = clipboard ? clipboard->text() : QString();
+            if (!text.isEmpty() && text.trimmed() != text && !stepedits::holdsSeveralValues(text)) {
+                line->insert(text.trimmed());
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool SequenceEditor::isCellEditor(const QLineEdit* line) const
+{
+    return line->parentWidget() == Sequenz_StringGrid->viewport();
+}
+
+bool SequenceEditor::leftToWindow(const QKeyEvent* key, const QObject* field) const
+{
+    if (m_windowKeys.contains(QKeySequence(key->keyCombination())))
+        return true;
+    const auto* line = qobject_cast<const QLineEdit*>(field);
+    if (!line || !isCellEditor(line))
+        return false;
+    // Steps on the clipboard are pasted as rows, as the menu does; copy and cut without a text
+    // selection in the cell act on the selected rows.
+    if (key->matches(QKeySequence::Paste)) {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        return clipboard && stepedits::holdsSeveralValues(clipboard->text());
+    }
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut))
+        return !line->hasSelectedText();
+    return false;
 }
 
 int SequenceEditor::currentRow() const
@@ -181,9 +222,36 @@ std::pair<int, int> SequenceEditor::selectedRows() const
     return {std::clamp(first, 1, steps), std::clamp(last, 1, steps)};
 }
 
+QList<QPoint> SequenceEditor::selectedCells() const
+{
+    QList<QPoint> cells;
+    const int steps = maxSteps();
+    for (const QModelIndex& index : Sequenz_StringGrid->selectionModel()->selectedIndexes())
+        if (index.row() >= 1 && index.row() <= steps && index.column() >= 1)
+            cells << QPoint(index.column(), index.row());
+    if (cells.isEmpty() && currentRow() != 0)
+        cells << QPoint(currentColumn(), currentRow());
+    return cells;
+}
+
+void SequenceEditor::setGridContextMenu(const QList<QAction*>& actions)
+{
+    Sequenz_StringGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Sequenz_StringGrid->addActions(actions);
+}
+
 void SequenceEditor::closeCellEditor()
 {
     Sequenz_StringGrid->closeCellEditor();
+}
+
+void SequenceEditor::finishEdits()
+{
+    closeCellEditor();
+    // A header field's value follows its text at every keystroke; ending the edit shows it.
+    for (TCSpinEdit* field : {Speed_CSpinEdit, CSE_PlayMode})
+        if (field->hasFocus())
+            field->interpretText();
 }
 
 void SequenceEditor::resizeEvent(QResizeEvent* event)

@@ -7,7 +7,11 @@
 #include <utility>
 
 class Prompts;
+class QAction;
+class QKeyEvent;
+class QPoint;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class SequenceDocument;
 class SequenceGridModel;
@@ -51,10 +55,20 @@ public:
     int currentRow() const;
     int currentColumn() const;
     std::pair<int, int> selectedRows() const;
+    // The selected cells as (column, row), step rows 1..MaxSteps only; the current cell when
+    // nothing is selected.
+    QList<QPoint> selectedCells() const;
+    // The grid's context menu: these actions.
+    void setGridContextMenu(const QList<QAction*>& actions);
     // Closes the cell editor if one is open; its text is in the cell already.
     void closeCellEditor();
-    // Keys an open cell editor leaves to the window's actions (undo and redo), which a line
-    // edit would otherwise take for its own text history.
+    // Ends every edit in progress: the cell editor closes, a header field being typed in
+    // shows the value it holds.
+    void finishEdits();
+    // Keys an open cell editor or a header field leaves to the window's actions (undo and
+    // redo), which a line edit would otherwise take for its own text history. An open cell
+    // editor also leaves Paste to the window when the clipboard holds steps, and Copy and Cut
+    // when none of its text is selected.
     void setWindowKeys(const QList<QKeySequence>& keys) { m_windowKeys = keys; }
 
 signals:
@@ -75,6 +89,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool isCellEditor(const QLineEdit* line) const;
+    bool leftToWindow(const QKeyEvent* key, const QObject* field) const;
     int maxSteps() const;
     int speed() const;
     void check();

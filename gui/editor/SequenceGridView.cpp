@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 SequenceGridHeader::SequenceGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setMinimumSectionSize(1);
@@ -134,6 +136,12 @@ void SequenceGridView::keyPressEvent(QKeyEvent* event)
 void SequenceGridView::mousePressEvent(QMouseEvent* event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index.row() >= 1 && index.column() == 0 && event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        selectRows(index.row(), event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+        event->accept();
+        return;
+    }
     if (index.isValid() && (index.row() == 0 || index.column() == 0)) {
         // Fixed cells cannot become current.
         setFocus(Qt::MouseFocusReason);
@@ -152,6 +160,31 @@ void SequenceGridView::mouseReleaseEvent(QMouseEvent* event)
     if (m_cellPressed && event->button() == Qt::LeftButton) {
         m_cellPressed = false;
         selectCell();
+    }
+}
+
+void SequenceGridView::selectRows(int row, bool extend)
+{
+    closeCellEditor();
+    const int current = currentIndex().isValid() ? currentIndex().row() : row;
+    const int anchor = extend ? (m_rowAnchor >= 1 ? m_rowAnchor : current) : row;
+    if (!extend)
+        m_rowAnchor = row;
+    const int last = SequenceGridModel::Columns - 1;
+    // The current cell goes to the clicked row's first step column; a program move, not a click.
+    selectionModel()->setCurrentIndex(m_model.index(row, 1), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(
+        QItemSelection(m_model.index(std::min(anchor, row), 1), m_model.index(std::max(anchor, row), last)),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+void SequenceGridView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    const bool range = selectionModel()->selectedIndexes().size() > 1;
+    if (range != m_rangeSelected) {
+        m_rangeSelected = range;
+        viewport()->update();
     }
 }
 

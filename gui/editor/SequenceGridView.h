@@ -34,6 +34,8 @@ public:
     void closeCellEditor();
     // The cell's rectangle in the view's coordinates (header row included), grid line excluded.
     QRect cellRectInView(int col, int row) const;
+    // More than one cell is selected: the selection is drawn.
+    bool rangeSelected() const { return m_rangeSelected; }
 
 signals:
     void cellSelected(int col, int row);
@@ -44,15 +46,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     void selectCell();
+    // A click on row number `row`: the row's cells, or the rows from the anchor with Shift or Ctrl.
+    void selectRows(int row, bool extend);
 
     SequenceGridModel& m_model;
     GridCellDelegate* m_delegate;
     bool m_keyboardMove = false;   // inside keyPressEvent: a move of the current cell is the user's
     bool m_cellPressed = false;    // a mouse press on a data cell waits for its release
     bool m_currentMoved = false;   // the current cell moved during the key press
+    bool m_rangeSelected = false;
+    int m_rowAnchor = 0;           // the row number clicked last without Shift or Ctrl
 };
 
 // The header row: row 0 of the model, painted like the other fixed cells and kept in place

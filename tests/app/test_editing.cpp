@@ -4,6 +4,8 @@
 #include "tests/app/EditWindow.h"
 #include "tests/support/TestRegistry.h"
 
+#include "sequence/SequenceTable.h"
+
 #include <QMenu>
 #include <QMenuBar>
 
@@ -48,6 +50,8 @@ private slots:
     void copyPutsTheSelectedRowsOnTheClipboard();
     void pasteFromASpreadsheetIsOneStep();
     void pasteRunsTheCheckOnce();
+    void pasteFillsFromTheCurrentColumn();
+    void pasteWithManyFindingsShowsOneSummary();
     void refusedPastesChangeNothing_data();
     void refusedPastesChangeNothing();
     void pasteIsDisabledWithoutText();
@@ -56,6 +60,8 @@ private slots:
 
     void insertAndDeleteAtTheEnds();
     void insertIntoAFullSequenceIsRefused();
+    void insertAtTheEndMarkKeepsThePreview();
+    void colourIsDisabledFromTheEndMarkOn();
     void colourDialogWritesOneStep();
     void colourDialogCancelledChangesNothing();
 
@@ -78,7 +84,14 @@ void TestEditing::itemsAndShortcuts()
     for (QAction* a : w.find<QMenu>("Bearbeiten1")->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(items, QStringList({"&Rückgängig", "&Wiederherstellen", "-", "&Ausschneiden", "&Kopieren", "&Einfügen",
-                                 "-", "Schritt einfü&gen", "Schritt &löschen", "-", "&Farbe wählen …"}));
+                                 "Farb&werte leeren", "-", "Schritt einfü&gen", "Schritt &löschen", "-",
+                                 "&Farbe wählen …"}));
+    QCOMPARE(w.action("FarbwerteLeeren1")->shortcut(), QKeySequence(QStringLiteral("Del")));
+    QCOMPARE(w.action("SchrittEinfuegen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Ins")));
+    QCOMPARE(w.action("SchrittLoeschen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
+    // The grid's context menu holds the same commands.
+    QCOMPARE(w.view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(w.view->actions(), w.find<QMenu>("Bearbeiten1")->actions());
     QCOMPARE(w.action("Rueckgaengig1")->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
     QCOMPARE(w.action("Wiederherstellen1")->shortcuts(),
              QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))}));
@@ -351,14 +364,94 @@ void TestEditing::pasteRunsTheCheckOnce()
     QCOMPARE(w.column(Ticks, 2, 3), QStringList({"255", "510"}));
 }
 
+void TestEditing::pasteFillsFromTheCurrentColumn()
+{
+    EditWindow w;
+    // Three numbers with Grün current: Rot stays; they would need a column after Blau.
+    w.setClipboard(QStringLiteral("1\t2\t3\n"));
+    w.setCurrent(GreenCol, 2);
+    const QStringList before = w.allCells();
+    w.action("Einfuegen1")->trigger();
+    QCOMPARE(w.prompts.errors, QStringList{QStringLiteral("Die 3 Werte je Zeile der Zwischenablage passen ab der Spalte "
+                                                          "Grün nicht in die Zeile: dort ist Platz für 2 (Grün, Blau).")});
+    QCOMPARE(w.allCells(), before);
+    QCOMPARE(w.history().steps(), 0);
+    w.prompts.clear();
+    // With Rot current they fill Rot, Grün, Blau; two at Grün fill Grün and Blau.
+    w.setCurrent(RedCol, 2);
+    w.action("Einfuegen1")->trigger();
+    QCOMPARE(w.rows(2, 2), QStringList({"255 1 2 3"}));
+    w.setClipboard(QStringLiteral("4;5"));
+    w.setCurrent(GreenCol, 3);
+    w.action("Einfuegen1")->trigger();
+    QCOMPARE(w.rows(3, 3), QStringList({"510 0 4 5"}));
+    QVERIFY(w.prompts.errors.isEmpty());
+    QCOMPARE(w.history().steps(), 2);
+}
+
+void TestEditing::pasteWithManyFindingsShowsOneSummary()
+{
+    EditWindow w;
+    // One step over the end mark: rows 9 to 37 (time 0) join the sequence and each is raised.
+    w.setClipboard(QStringLiteral("1600\t1\t2\t3\n"));
+    w.setCurrent(Ticks, 8);
+    w.action("Einfuegen1")->trigger();
+    QCOMPARE(w.prompts.errors.size(), 1);
+    QCOMPARE(w.prompts.errors[0],
+             QStringLiteral("Die Prüfung nach \"Einfügen: Zeile 8\" hat 29 Meldungen:\n\n"
+                            "• Der Wert in Zeile: 9 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 10 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 11 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 12 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 13 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 14 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 15 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 16 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 17 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "• Der Wert in Zeile: 18 / Spalte: Zeit ist kleiner als der vorherige Wert. Der Wert wird auf "
+                            "den nächsten möglichen Wert gesetzt.\n"
+                            "… und 19 weitere."));
+    QCOMPARE(w.column(Ticks, 8, 10), ints({1600, 1601, 1602}));
+    QCOMPARE(w.cell(Ticks, 37), QStringLiteral("1629"));
+    QCOMPARE(w.history().steps(), 1);
+    w.action("Rueckgaengig1")->trigger();
+    QCOMPARE(w.cell(Ticks, 8), QStringLiteral("65536"));
+    QCOMPARE(w.cell(Ticks, 9), QStringLiteral("0"));
+
+    // Typing keeps a box for each finding, as the check always gives them.
+    w.prompts.clear();
+    QLineEdit* e = w.typeInto(Ticks, 8, QStringLiteral("1"));
+    QVERIFY(e);
+    QCOMPARE(w.prompts.errors.size(), 30);
+    QCOMPARE(w.prompts.errors[0], orderMessage(8));
+    QCOMPARE(w.prompts.errors[29], orderMessage(37));
+}
+
 void TestEditing::refusedPastesChangeNothing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("message");
     QTest::newRow("prose") << "Guten Tag" << 1
-                           << "Zeile 1 der Zwischenablage ist kein Schritt: \"Guten Tag\"\n\nErwartet werden je Zeile ein "
-                              "bis vier ganze Zahlen (Zeit, Rot, Grün, Blau), getrennt durch Tabulator, Semikolon oder Komma.";
+                           << "Zeile 1 der Zwischenablage ist kein Schritt: \"Guten Tag\"\nDer 1. Wert \"Guten Tag\" ist "
+                              "keine ganze Zahl.\n\nErwartet werden je Zeile ein bis vier ganze Zahlen (Zeit, Rot, Grün, "
+                              "Blau), getrennt durch Tabulator (⇥), Semikolon oder Komma.";
+    QTest::newRow("trailing tab") << "100\t1\t2\t3\t" << 1
+                                  << "Zeile 1 der Zwischenablage ist kein Schritt: \"100⇥1⇥2⇥3⇥\"\nSie hat 5 Werte, höchstens "
+                                     "4 sind möglich. Der 5. Wert ist leer.\n\nErwartet werden je Zeile ein bis vier ganze "
+                                     "Zahlen (Zeit, Rot, Grün, Blau), getrennt durch Tabulator (⇥), Semikolon oder Komma.";
+    QTest::newRow("negative level") << "-1" << 1
+                                    << "Der Wert -1 in Zeile 1 der Zwischenablage liegt außerhalb des Wertebereichs von "
+                                       "Zeit (0..65536).";
     QTest::newRow("past MaxSteps") << "1\t2\t3\t4\n5\t6\t7\t8\n" << 37
                                    << "Die 2 Schritte aus der Zwischenablage passen ab Zeile 37 nicht in die Sequenz: sie hat "
                                       "nur 37 Zeilen.";
@@ -434,18 +527,21 @@ void TestEditing::insertAndDeleteAtTheEnds()
              QStringList{QStringLiteral("Vor Zeile 1 liegt keine freie Zeit für einen weiteren Schritt.")});
     w.prompts.clear();
 
-    // At the end mark: a step halfway to it with the last step's colour; the preview's end moves.
+    // At the end mark: one interval after the last step, with its colour.
     w.setCurrent(Ticks, 8);
     w.action("SchrittEinfuegen1")->trigger();
-    QCOMPARE(w.rows(7, 9), QStringList({"1530 255 255 0", "33533 255 255 0", "65536 0 0 0"}));
+    QCOMPARE(w.rows(7, 9), QStringList({"1530 255 255 0", "1785 255 255 0", "65536 0 0 0"}));
     QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->value(), 8);
-    QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 33533);
+    QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 1785);
 
-    // The last row (37): an empty row after the end mark; the row that stood there falls away.
+    // The last row (37) lies after the end mark: refused, the row keeps its data.
     w.grid().setData(w.grid().index(37, RedCol), QStringLiteral("9"));
     w.setCurrent(Ticks, 37);
     w.action("SchrittEinfuegen1")->trigger();
-    QCOMPARE(w.rows(37, 37), QStringList({"0 0 0 0"}));
+    QCOMPARE(w.rows(37, 37), QStringList({"0 9 0 0"}));
+    QCOMPARE(w.prompts.errors, QStringList{QStringLiteral("Zeile 37 liegt hinter dem Ende der Sequenz (ENDE in Zeile "
+                                                          "9); dort kann kein Schritt eingefügt werden.")});
+    w.prompts.clear();
 
     // Deleting the first row moves every row up.
     w.setCurrent(RedCol, 1);
@@ -462,8 +558,8 @@ void TestEditing::insertAndDeleteAtTheEnds()
     w.action("SchrittLoeschen1")->trigger();
     QCOMPARE(w.rows(37, 37), QStringList({"0 0 0 0"}));
     QVERIFY(w.prompts.exceptions.isEmpty());
-    // Four commands and the two cell edits; the refused ones are none.
-    QCOMPARE(w.history().steps(), 6);
+    // Three commands and the two cell edits; the refused ones are none.
+    QCOMPARE(w.history().steps(), 5);
 }
 
 void TestEditing::insertIntoAFullSequenceIsRefused()
@@ -486,6 +582,61 @@ void TestEditing::insertIntoAFullSequenceIsRefused()
     // Deleting one step of the full sequence puts the end mark into the row that came free.
     w.action("SchrittLoeschen1")->trigger();
     QCOMPARE(w.rows(32, 33), QStringList({"330 0 0 0", "65536 0 0 0"}));
+}
+
+void TestEditing::insertAtTheEndMarkKeepsThePreview()
+{
+    EditWindow w;
+    // The preview's levels at a few ticks, as the checked table gives them.
+    const auto preview = [&w] {
+        QList<int> levels;
+        const SequenceTable& table = w.state->document.table();
+        for (std::uint32_t tick : {0u, 100u, 1529u, 1530u, 1785u, 20000u, 65535u})
+            for (int ch = Red; ch <= Blue; ++ch)
+                levels << int(LevelAtTick(table.curve(ColourChannel(ch)), w.state->document.checkedCount(), tick));
+        return levels;
+    };
+    const QList<int> before = preview();
+    w.clickCell(Ticks, 8);
+    w.action("SchrittEinfuegen1")->trigger();
+    QCOMPARE(w.rows(6, 9), QStringList({"1275 255 0 0", "1530 255 255 0", "1785 255 255 0", "65536 0 0 0"}));
+    QCOMPARE(w.find<QAbstractButton>("BB_SequenzPruefen")->text(), durationCaption("0:17.850"));
+    QCOMPARE(preview(), before);
+    QVERIFY(w.prompts.errors.isEmpty());
+    QVERIFY(w.form->isWindowModified());
+    w.action("Rueckgaengig1")->trigger();
+    QCOMPARE(w.rows(8, 9), QStringList({"65536 0 0 0", "0 0 0 0"}));
+
+    // After the end mark: refused, nothing changes, nothing is recorded.
+    const QStringList cells = w.allCells();
+    w.clickCell(Ticks, 12);
+    w.action("SchrittEinfuegen1")->trigger();
+    QCOMPARE(w.prompts.errors, QStringList{QStringLiteral("Zeile 12 liegt hinter dem Ende der Sequenz (ENDE in Zeile "
+                                                          "8); dort kann kein Schritt eingefügt werden.")});
+    QCOMPARE(w.allCells(), cells);
+    QVERIFY(w.history().canRedo());
+}
+
+void TestEditing::colourIsDisabledFromTheEndMarkOn()
+{
+    EditWindow w;
+    w.setCurrent(RedCol, 7);
+    QVERIFY(w.action("FarbeWaehlen1")->isEnabled());
+    for (int row : {8, 9, 37}) {
+        w.setCurrent(RedCol, row);
+        QVERIFY2(!w.action("FarbeWaehlen1")->isEnabled(), qPrintable(QString::number(row)));
+        w.prompts.colourAnswers << RgbLevels{1, 2, 3};
+        w.action("FarbeWaehlen1")->trigger();
+    }
+    QVERIFY(w.prompts.colourPresets.isEmpty());
+    QCOMPARE(w.history().steps(), 0);
+    QVERIFY(!w.form->isWindowModified());
+    // The end mark typed one row earlier moves the limit with it.
+    w.grid().setData(w.grid().index(7, Ticks), QStringLiteral("65536"));
+    w.setCurrent(RedCol, 7);
+    QVERIFY(!w.action("FarbeWaehlen1")->isEnabled());
+    w.setCurrent(RedCol, 6);
+    QVERIFY(w.action("FarbeWaehlen1")->isEnabled());
 }
 
 void TestEditing::colourDialogWritesOneStep()

@@ -291,11 +291,13 @@ void TestMainWindow::menu()
     QVERIFY(!top[2]->isEnabled());
     QVERIFY(top[2]->menu()->actions().isEmpty());
     const QList<QAction*> items = top[0]->menu()->actions();
-    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.size(), 5);
     QCOMPARE(items[0]->text(), QStringLiteral("RGB-Sequenz laden"));
-    QCOMPARE(items[1]->text(), QStringLiteral("RGB-Sequenz speichern unter ..."));
-    QVERIFY(items[2]->isSeparator());
-    QCOMPARE(items[3]->text(), QStringLiteral("B&eenden"));
+    QCOMPARE(items[1]->text(), QStringLiteral("RGB-Sequenz &speichern"));
+    QCOMPARE(items[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(items[2]->text(), QStringLiteral("RGB-Sequenz speichern unter ..."));
+    QVERIFY(items[3]->isSeparator());
+    QCOMPARE(items[4]->text(), QStringLiteral("B&eenden"));
 }
 
 void TestMainWindow::beendenEndsWithZero()

@@ -1,6 +1,7 @@
 // Unsaved work is never lost silently: the caption's modified mark, saving and loading, a
 // fresh history after loading, and the question before closing, "Beenden" or loading with its
 // three answers.
+#include "app/SequenceFileCommands.h"
 #include "app/UnsavedChanges.h"
 #include "tests/app/EditWindow.h"
 #include "tests/support/TestRegistry.h"
@@ -122,10 +123,9 @@ void TestUnsavedChanges::questionBeforeUnsavedChangesAreLost()
     QFETCH(bool, goesOn);
     EditWindow w;
     QTemporaryDir dir;
-    // A file to load, saved before the change.
-    w.prompts.saveAnswers << fileOf(dir, "other.rgb");
-    w.action("RGBSequenzspeichernunter1")->trigger();
-    w.prompts.fileRequests.clear();
+    // A file to load, written before the change (not through the window, which would then
+    // name it and save there without asking).
+    QVERIFY(saveRgbFile(fileOf(dir, "other.rgb"), w.find<SequenceFileCommands>("SequenceFileCommands")->collect()).ok());
     w.find<QAbstractButton>("BT_Green_Down")->click();
     QVERIFY(w.form->isWindowModified());
 

@@ -45,6 +45,8 @@ private slots:
     void gridAtStart();
     void clockColumnAbsoluteAndRelative();
     void speedKeepsEvenAndRefreshesTheClockColumn();
+    void speedAsTheUserTypesIt_data();
+    void speedAsTheUserTypesIt();
     void typedTimeIsCorrectedInTheOpenEditor();
     void editorStaysOpenWhileAMessageBoxHasTheFocus();
     void everyKeystrokeIsStoredAndChecked();
@@ -126,6 +128,53 @@ void TestGridEditor::speedKeepsEvenAndRefreshesTheClockColumn()
     w.grid().setCell(Clock, 3, QStringLiteral("stale"));
     w.find<TCSpinEdit>("CSE_PlayMode")->setValue(3);
     QCOMPARE(w.cell(Clock, 3), QStringLiteral("4:20.100"));
+}
+
+void TestGridEditor::speedAsTheUserTypesIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("readWhileTyping");   // the Speed read after each keystroke
+    QTest::addColumn<int>("endKey");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::addColumn<QString>("clockRow2");             // tick 255 at the Speed that holds then
+    QTest::newRow("150 Enter") << "150" << QList<int>{2, 16, 150} << int(Qt::Key_Return) << "150" << "0:38.250";
+    QTest::newRow("38 Enter") << "38" << QList<int>{4, 38} << int(Qt::Key_Return) << "38" << "0:09.690";
+    QTest::newRow("11 Enter") << "11" << QList<int>{2, 12} << int(Qt::Key_Return) << "12" << "0:03.060";
+    QTest::newRow("11 Tab") << "11" << QList<int>{2, 12} << int(Qt::Key_Tab) << "12" << "0:03.060";
+    QTest::newRow("11 arrow up") << "11" << QList<int>{2, 12} << int(Qt::Key_Up) << "14" << "0:03.570";
+    QTest::newRow("510 Enter") << "510" << QList<int>{6, 52, 510} << int(Qt::Key_Return) << "510" << "2:10.050";
+    QTest::newRow("above the range") << "999" << QList<int>{10, 100, 510} << int(Qt::Key_Return) << "510"
+                                     << "2:10.050";
+}
+
+// The even rule acts on the value read, never on the text being typed.
+void TestGridEditor::speedAsTheUserTypesIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, readWhileTyping);
+    QFETCH(int, endKey);
+    Window w;
+    w.form->activateWindow();
+    QApplication::setActiveWindow(w.form.get());
+    auto* speed = w.find<TCSpinEdit>("Speed_CSpinEdit");
+    speed->setFocus();
+    QLineEdit* edit = speed->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    edit->selectAll();
+    for (int i = 0; i < typed.size(); ++i) {
+        QTest::keyClick(edit, typed.at(i).toLatin1());
+        QCOMPARE(edit->text(), typed.left(i + 1));
+        QCOMPARE(speed->value(), readWhileTyping.at(i));
+        QCOMPARE(w.state->document.speed(), readWhileTyping.at(i));
+    }
+    QCOMPARE(w.find<QLabel>("LB_Intervall_real")->text(),
+             QStringLiteral("%1.000ms").arg(readWhileTyping.last()));
+    QTest::keyClick(speed, Qt::Key(endKey));
+    QCoreApplication::processEvents();
+    QTEST(edit->text(), "shownAfter");
+    QCOMPARE(QString::number(w.state->document.speed()), edit->text());
+    QTEST(w.cell(Clock, 2), "clockRow2");
+    QVERIFY(w.prompts.errors.isEmpty());
 }
 
 void TestGridEditor::typedTimeIsCorrectedInTheOpenEditor()

@@ -82,7 +82,8 @@ private slots:
     void insertBetweenNeighboursOneTickApartIsRefused();
     void insertAtTheFirstRow();
     void insertBeforeTheEndMark();
-    void insertAfterTheEndMarkAddsAnEmptyRow();
+    void insertAtTheEndMark_data();
+    void insertAtTheEndMark();
     void insertWhenTheEndMarkIsInTheLastRow();
     void insertRefused_data();
     void insertRefused();
@@ -143,20 +144,31 @@ void TestStepEdits::parseRefuses_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     const QString expected = QStringLiteral("\n\nErwartet werden je Zeile ein bis vier ganze Zahlen (Zeit, Rot, Grün, "
-                                            "Blau), getrennt durch Tabulator, Semikolon oder Komma.");
+                                            "Blau), getrennt durch Tabulator (⇥), Semikolon oder Komma.");
     QTest::newRow("empty") << "" << "Die Zwischenablage enthält keine Schritte.";
     QTest::newRow("blank lines only") << "\n \n" << "Die Zwischenablage enthält keine Schritte.";
     QTest::newRow("words") << "Hallo Welt"
-                           << "Zeile 1 der Zwischenablage ist kein Schritt: \"Hallo Welt\"" + expected;
+                           << "Zeile 1 der Zwischenablage ist kein Schritt: \"Hallo Welt\"\nDer 1. Wert \"Hallo Welt\" "
+                              "ist keine ganze Zahl." + expected;
     QTest::newRow("five values") << "1\t2\t3\t4\t5"
-                                 << "Zeile 1 der Zwischenablage ist kein Schritt: \"1\t2\t3\t4\t5\"" + expected;
-    QTest::newRow("negative") << "1;2\n3;-4" << "Zeile 2 der Zwischenablage ist kein Schritt: \"3;-4\"" + expected;
-    QTest::newRow("decimal fraction") << "1.5" << "Zeile 1 der Zwischenablage ist kein Schritt: \"1.5\"" + expected;
-    QTest::newRow("empty field") << "1;;3" << "Zeile 1 der Zwischenablage ist kein Schritt: \"1;;3\"" + expected;
-    QTest::newRow("empty line inside") << "1\n\n2" << "Zeile 2 der Zwischenablage ist kein Schritt: \"\"" + expected;
+                                 << "Zeile 1 der Zwischenablage ist kein Schritt: \"1⇥2⇥3⇥4⇥5\"\nSie hat 5 Werte, höchstens "
+                                    "4 sind möglich." + expected;
+    QTest::newRow("trailing tab") << "100\t1\t2\t3\t"
+                                  << "Zeile 1 der Zwischenablage ist kein Schritt: \"100⇥1⇥2⇥3⇥\"\nSie hat 5 Werte, "
+                                     "höchstens 4 sind möglich. Der 5. Wert ist leer." + expected;
+    QTest::newRow("minus sign alone") << "1;2\n3;-"
+                                      << "Zeile 2 der Zwischenablage ist kein Schritt: \"3;-\"\nDer 2. Wert \"-\" ist keine "
+                                         "ganze Zahl." + expected;
+    QTest::newRow("decimal fraction") << "1.5" << "Zeile 1 der Zwischenablage ist kein Schritt: \"1.5\"\nDer 1. Wert "
+                                                  "\"1.5\" ist keine ganze Zahl." + expected;
+    QTest::newRow("empty field") << "1;;3" << "Zeile 1 der Zwischenablage ist kein Schritt: \"1;;3\"\nDer 2. Wert ist "
+                                              "leer." + expected;
+    QTest::newRow("empty line inside") << "1\n\n2" << "Zeile 2 der Zwischenablage ist kein Schritt: \"\"\nDer 1. Wert "
+                                                      "ist leer." + expected;
     QTest::newRow("long line shortened")
         << "x123456789012345678901234567890123456789012345"
-        << "Zeile 1 der Zwischenablage ist kein Schritt: \"x123456789012345678901234567890123456789 …\"" + expected;
+        << "Zeile 1 der Zwischenablage ist kein Schritt: \"x123456789012345678901234567890123456789 …\"\nDer 1. Wert "
+           "\"x123456789012345678901234567890123456789 …\" ist keine ganze Zahl." + expected;
     QTest::newRow("lines of different length")
         << "1\t2\t3\t4\n5\t6"
         << "Zeile 2 der Zwischenablage hat 2 Werte, die erste Zeile 4.\n\nAlle Zeilen müssen gleich viele Werte haben.";
@@ -193,8 +205,9 @@ void TestStepEdits::pasteStartsAtTheCurrentColumn_data()
     QTest::newRow("one value at green") << int(GreenCol) << 1 << 2;
     QTest::newRow("one value at blue") << int(BlueCol) << 1 << 3;
     QTest::newRow("three values at red") << int(RedCol) << 3 << 1;
-    QTest::newRow("three values at blue: red to blue") << int(BlueCol) << 3 << 1;
-    QTest::newRow("two values at blue: green and blue") << int(BlueCol) << 2 << 2;
+    QTest::newRow("three values at green: from green (refused by the paste)") << int(GreenCol) << 3 << 2;
+    QTest::newRow("two values at blue: from blue (refused by the paste)") << int(BlueCol) << 2 << 3;
+    QTest::newRow("four values at blue: whole step") << int(BlueCol) << 4 << 0;
 }
 
 void TestStepEdits::pasteStartsAtTheCurrentColumn()
@@ -258,9 +271,16 @@ void TestStepEdits::pasteRefusesValuesOutOfRange_data()
     QTest::newRow("one value at green")
         << "300" << int(GreenCol)
         << "Der Wert 300 in Zeile 1 der Zwischenablage liegt außerhalb des Wertebereichs von Grün (0..255).";
-    QTest::newRow("two values at blue")
-        << "1;999" << int(BlueCol)
+    QTest::newRow("negative level named like one above 255")
+        << "3;-4" << int(RedCol)
+        << "Der Wert -4 in Zeile 1 der Zwischenablage liegt außerhalb des Wertebereichs von Grün (0..255).";
+    QTest::newRow("two values at green")
+        << "1;999" << int(GreenCol)
         << "Der Wert 999 in Zeile 1 der Zwischenablage liegt außerhalb des Wertebereichs von Blau (0..255).";
+    QTest::newRow("two values at blue: no room")
+        << "1;2" << int(BlueCol)
+        << "Die 2 Werte je Zeile der Zwischenablage passen ab der Spalte Blau nicht in die Zeile: dort ist Platz für 1 "
+           "(Blau).";
 }
 
 void TestStepEdits::pasteRefusesValuesOutOfRange()
@@ -312,7 +332,7 @@ void TestStepEdits::insertKeepsEveryLevelOfThePreview_data()
     QTest::newRow("row 5: halfway has whole levels") << steps << 5 << 1045 << true;
     QTest::newRow("row 6: halfway has whole levels") << steps << 6 << 1302 << true;
     QTest::newRow("row 7: moved from 1562 to the nearest whole levels") << steps << 7 << 1561 << true;
-    QTest::newRow("row 8: after the last step") << steps << 8 << 33551 << true;
+    QTest::newRow("row 8: the end mark, one interval after the last step") << steps << 8 << 1577 << true;
     QTest::newRow("no tick with whole levels: halfway, one level off at some ticks")
         << QStringList{"3 10 200 0", "40 250 7 99", "65536 0 0 0"} << 2 << 21 << false;
 }
@@ -369,16 +389,35 @@ void TestStepEdits::insertBeforeTheEndMark()
 {
     StartGrid g;
     QVERIFY(stepedits::insertStep(g.grid, 8, 37).ok());
-    // Halfway between 1530 and 65536 with the last step's levels; the end mark moves down.
-    QCOMPARE(rows(g.grid, 7, 10), QStringList({"1530 255 255 0", "33533 255 255 0", "65536 0 0 0", "0 0 0 0"}));
+    // One interval (1530 - 1275) after the last step with its levels; the end mark moves down.
+    QCOMPARE(rows(g.grid, 7, 10), QStringList({"1530 255 255 0", "1785 255 255 0", "65536 0 0 0", "0 0 0 0"}));
 }
 
-void TestStepEdits::insertAfterTheEndMarkAddsAnEmptyRow()
+void TestStepEdits::insertAtTheEndMark_data()
 {
-    StartGrid g;
-    g.grid.setCell(RedCol, 10, QStringLiteral("77"));
-    QVERIFY(stepedits::insertStep(g.grid, 10, 37).ok());
-    QCOMPARE(rows(g.grid, 8, 11), QStringList({"65536 0 0 0", "0 0 0 0", "0 0 0 0", "0 77 0 0"}));
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("one step: its time is the interval") << QStringList{"40 1 2 3", "65536 0 0 0"} << 2
+                                                        << QStringList{"40 1 2 3", "80 1 2 3", "65536 0 0 0"};
+    QTest::newRow("held at 65535") << QStringList{"0 0 0 0", "40000 1 2 3", "65536 0 0 0"} << 3
+                                   << QStringList{"0 0 0 0", "40000 1 2 3", "65535 1 2 3", "65536 0 0 0"};
+    QTest::newRow("level above 255 taken as the check takes it")
+        << QStringList{"10 300 2 3", "65536 9 9 9"} << 2 << QStringList{"10 300 2 3", "20 0 2 3", "65536 9 9 9"};
+    QTest::newRow("end mark in row 1: a step at 0 with the colour shown throughout")
+        << QStringList{"65536 7 8 9"} << 1 << QStringList{"0 7 8 9", "65536 7 8 9"};
+}
+
+void TestStepEdits::insertAtTheEndMark()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, row);
+    QFETCH(QStringList, expected);
+    SequenceGridModel grid;
+    setRows(grid, steps);
+    const auto inserted = stepedits::insertStep(grid, row, 37);
+    QVERIFY2(inserted.ok(), qPrintable(inserted.ok() ? QString() : inserted.error()));
+    QCOMPARE(rows(grid, 1, int(expected.size())), expected);
 }
 
 void TestStepEdits::insertWhenTheEndMarkIsInTheLastRow()
@@ -413,6 +452,13 @@ void TestStepEdits::insertRefused_data()
                                     << "Vor Zeile 1 liegt keine freie Zeit für einen weiteren Schritt.";
     QTest::newRow("times out of order") << QStringList{"100 0 0 0", "50 0 0 0", "65536 0 0 0"} << 37 << 2
                                         << "Zwischen Zeile 1 und Zeile 2 liegt keine freie Zeit für einen weiteren Schritt.";
+    QTest::newRow("after the end mark") << QStringList{"0 0 0 0", "65536 0 0 0", "0 77 0 0"} << 37 << 3
+                                        << "Zeile 3 liegt hinter dem Ende der Sequenz (ENDE in Zeile 2); dort kann kein "
+                                           "Schritt eingefügt werden.";
+    QTest::newRow("last step at 65535") << QStringList{"0 0 0 0", "65535 0 0 0", "65536 0 0 0"} << 37 << 3
+                                        << "Nach Zeile 2 liegt keine freie Zeit für einen weiteren Schritt.";
+    QTest::newRow("one step at 0") << QStringList{"0 0 0 0", "65536 0 0 0"} << 37 << 2
+                                   << "Nach Zeile 1 liegt keine freie Zeit für einen weiteren Schritt.";
     QTest::newRow("tick cell without integer") << QStringList{"0 0 0 0", "abc 0 0 0", "65536 0 0 0"} << 37 << 1
                                                << "'abc' ist kein gültiger Integerwert";
 }
