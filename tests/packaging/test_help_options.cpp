@@ -79,13 +79,13 @@ void TestHelpOptions::helpAndManPageNameTheSameOptions_data()
     QTest::addColumn<QString>("manPage");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("tintaro") << QStringLiteral(TINTARO_GUI_BINARY) << QStringLiteral("tintaro.1")
-                             << QStringList{"-h", "--help", "-v", "--version"};
+                             << QStringList{"-h", "--help", "-v", "--version", "--virtuell"};
     QTest::newRow("tintaro-send") << QStringLiteral(TINTARO_SEND_BINARY) << QStringLiteral("tintaro-send.1")
                                   << QStringList{"--module", "--repeat", "--delay", "--device", "--toggle", "--quiet",
-                                                 "--help", "-h", "--version", "--"};
+                                                 "--wait", "--virtual", "--help", "-h", "--version", "--"};
     QTest::newRow("tintaro-bridge") << QStringLiteral(TINTARO_BRIDGE_BINARY) << QStringLiteral("tintaro-bridge.1")
                                     << QStringList{"-h", "--help", "-v", "--version", "--config", "--broker", "--node",
-                                                   "--device", "--check", "--verbose"};
+                                                   "--device", "--check", "--verbose", "--virtual"};
 }
 
 void TestHelpOptions::helpAndManPageNameTheSameOptions()
