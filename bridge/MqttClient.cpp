@@ -8,6 +8,8 @@
 
 #include <mosquitto.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -191,6 +193,26 @@ void MqttClient::serve(int ms)
     syncSocket();
 }
 
+void MqttClient::drain()
+{
+    if (!m_mosq)
+        return;
+    // Bounded, so a flood cannot keep the sender from ever running.
+    for (int i = 0; i < 100000; ++i) {
+        const int fd = mosquitto_socket(m_mosq);
+        if (fd < 0)
+            break;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0)
+            break;
+        if (mosquitto_loop(m_mosq, 0, 1) != MOSQ_ERR_SUCCESS)
+            break;
+    }
+    if (mosquitto_socket(m_mosq) >= 0 && mosquitto_want_write(m_mosq))
+        mosquitto_loop(m_mosq, 0, 1);
+    syncSocket();
+}
+
 void MqttClient::readReady()
 {
     mosquitto_loop(m_mosq, 0, 1);
@@ -288,7 +310,7 @@ void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* mess
 {
     auto* c = static_cast<MqttClient*>(self);
     emit c->message(QString::fromUtf8(message->topic),
-                    QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
+                    QByteArray(static_cast<const char*>(message->payload), message->payloadlen), message->retain);
 }
 
 void MqttClient::onSubscribe(mosquitto*, void* self, int mid, int, const int*)

@@ -58,12 +58,16 @@ public:
     // Serves the connection for `ms` milliseconds (0: what is ready now) without returning to the
     // event loop: reads, writes, keepalive, and the message callbacks.
     void serve(int ms);
+    // Reads everything the broker has already sent (and writes what waits), without waiting:
+    // a job about to run sees the newest commands instead of the oldest one per event.
+    void drain();
 
 signals:
     void connected();
     void disconnected();
     void subscribed(int messageId);
-    void message(const QString& topic, const QByteArray& payload);
+    // `retained`: the broker kept it from earlier, it was not published just now.
+    void message(const QString& topic, const QByteArray& payload, bool retained);
 
 private:
     static void onConnect(mosquitto*, void* self, int rc);

@@ -66,8 +66,8 @@ void TestBridgeLights::discoveryPayload()
     QVERIFY(!payload.isNull());
     const QJsonObject o = json(payload);
     QCOMPARE(o.keys(), (QStringList{"availability", "availability_mode", "brightness", "command_topic", "device", "effect",
-                                    "effect_list", "name", "schema", "state_topic", "supported_color_modes",
-                                    "unique_id"}));
+                                    "effect_list", "flash", "flash_time_long", "flash_time_short", "name", "origin",
+                                    "schema", "state_topic", "supported_color_modes", "transition", "unique_id"}));
     QCOMPARE(o["name"].toString(), QStringLiteral("Regal"));
     QCOMPARE(o["unique_id"].toString(), QStringLiteral("tintaro_testnode_modul_4"));
     QCOMPARE(o["schema"].toString(), QStringLiteral("json"));
@@ -79,6 +79,12 @@ void TestBridgeLights::discoveryPayload()
     QCOMPARE(o["supported_color_modes"].toArray(), QJsonArray{"rgb"});
     QCOMPARE(o["brightness"], QJsonValue(true));
     QCOMPARE(o["effect"], QJsonValue(true));
+    // Home Assistant sends "transition" and "flash" unless told the light lacks them; it has both.
+    QCOMPARE(o["transition"], QJsonValue(true));
+    QCOMPARE(o["flash"], QJsonValue(true));
+    QCOMPARE(o["flash_time_short"], QJsonValue(2));
+    QCOMPARE(o["flash_time_long"], QJsonValue(10));
+    QCOMPARE(o["origin"].toObject(), (QJsonObject{{"name", "tintaro-bridge"}, {"sw_version", "4.1"}}));
     QCOMPARE(o["effect_list"].toArray(),
              (QJsonArray{"Feste Farbe", "Sequenz 1", "Sequenz 2", "Sequenz 3", "Sequenz 4", "Sequenz 5", "Sequenz 6",
                          "Sequenz 7", "Sequenz 8", "Sequenz 9"}));
@@ -138,6 +144,21 @@ void TestBridgeLights::frames_data()
                        "00 10 a4 00 00 00 00", "00 10 a5 00 00 00 00", "00 10 a6 00 00 00 00",
                        "00 10 84 ff 00 00 00", "00 10 85 00 00 00 00", "00 10 86 07 00 00 00"}
         << QByteArray(R"({"brightness":255,"color":{"b":7,"g":0,"r":255},"color_mode":"rgb","effect":"Feste Farbe","state":"ON"})");
+    QTest::newRow("brightness 0 is OFF and keeps the brightness, as in Home Assistant")
+        << "0" << QList<QByteArray>{R"({"state":"ON","color":{"r":10,"g":20,"b":30},"brightness":100})", R"({"brightness":0})"}
+        << QStringList{"00 10 80 03 00 00 00", "00 10 81 07 00 00 00", "00 10 82 0b 00 00 00",
+                       "00 10 a0 00 00 00 00", "00 10 a1 00 00 00 00", "00 10 a2 00 00 00 00"}
+        << QByteArray(R"({"brightness":100,"color":{"b":30,"g":20,"r":10},"color_mode":"rgb","effect":"Feste Farbe","state":"OFF"})");
+    QTest::newRow("a colour while a sequence plays sets Feste Farbe first")
+        << "2" << QList<QByteArray>{R"({"effect":"Sequenz 3"})", R"({"color":{"r":1,"g":2,"b":3}})"}
+        << QStringList{"00 10 8b 83 00 00 00", "00 10 ab 80 00 00 00", "00 10 88 01 00 00 00", "00 10 89 02 00 00 00",
+                       "00 10 8a 03 00 00 00"}
+        << QByteArray(R"({"brightness":255,"color":{"b":3,"g":2,"r":1},"color_mode":"rgb","effect":"Feste Farbe","state":"ON"})");
+    QTest::newRow("OFF (with Home Assistant's transition 0) while a sequence plays sets Feste Farbe first")
+        << "2" << QList<QByteArray>{R"({"effect":"Sequenz 1"})", R"({"state":"OFF","transition":0})"}
+        << QStringList{"00 10 8b 81 00 00 00", "00 10 ab 80 00 00 00", "00 10 88 00 00 00 00", "00 10 89 00 00 00 00",
+                       "00 10 8a 00 00 00 00"}
+        << QByteArray(R"({"brightness":255,"color":{"b":255,"g":255,"r":255},"color_mode":"rgb","effect":"Feste Farbe","state":"OFF"})");
     QTest::newRow("effect: set mode 128 + 3 on channel 3 of module 3")
         << "3" << QList<QByteArray>{R"({"state":"ON","effect":"Sequenz 3"})"}
         << QStringList{"00 10 8f 83 00 00 00"}
@@ -285,11 +306,13 @@ void TestBridgeLights::adoptsTheRetainedState()
     QVERIFY(QTest::qWaitFor([&] { return rig.bridge->lightState(1).effect == 2; }, 5000));
     QCOMPARE(rig.client->messagesOn(rig.topic(QStringLiteral("modul/1/state"))).size(), 1);  // the retained one
     QCOMPARE(rig.client->messagesOn(rig.topic(QStringLiteral("modul/2/state"))).size(), 0);
+    // The module plays "Sequenz 2": the brightness first sets "Feste Farbe" (mode 128 on channel 3).
     QVERIFY(rig.command(QStringLiteral("modul/1/set"), R"({"brightness":51})"));
-    QCOMPARE(rig.reports(), (QStringList{"00 10 84 02 00 00 00", "00 10 85 04 00 00 00", "00 10 86 06 00 00 00"}));
+    QCOMPARE(rig.reports(), (QStringList{"00 10 87 80 00 00 00", "00 10 a4 02 00 00 00", "00 10 a5 04 00 00 00",
+                                         "00 10 a6 06 00 00 00"}));
     QCOMPARE(rig.client->waitFor(rig.topic(QStringLiteral("modul/1/state")),
                                  [](const QByteArray& p) { return p.contains("\"brightness\":51"); }),
-             QByteArray(R"({"brightness":51,"color":{"b":30,"g":20,"r":10},"color_mode":"rgb","effect":"Sequenz 2","state":"ON"})"));
+             QByteArray(R"({"brightness":51,"color":{"b":30,"g":20,"r":10},"color_mode":"rgb","effect":"Feste Farbe","state":"ON"})"));
     // Once started it no longer listens to the state topics (its own states would come back and,
     // with the broker's Nagle algorithm, delay the next command): a state published now is not
     // taken. The command after it arrives later, so once it ran the state would have been seen.
@@ -365,9 +388,9 @@ void TestBridgeLights::refused_data()
     QTest::newRow("effect beyond the variant") << "modul/0/set" << QByteArray(R"({"effect":"Sequenz 10"})")
         << "effect muss einer von „Feste Farbe“, „Sequenz 1“, „Sequenz 2“, „Sequenz 3“, „Sequenz 4“, „Sequenz 5“, "
            "„Sequenz 6“, „Sequenz 7“, „Sequenz 8“, „Sequenz 9“ sein";
-    QTest::newRow("unknown key") << "modul/0/set" << QByteArray(R"({"flash":"short"})") << "unbekannter Schlüssel „flash“";
-    QTest::newRow("nothing to do") << "modul/0/set" << QByteArray("{}")
-                                   << "der Befehl enthält weder state noch color, brightness oder effect";
+    QTest::newRow("unknown key") << "modul/0/set" << QByteArray(R"({"color_temp":300})") << "unbekannter Schlüssel „color_temp“";
+    QTest::newRow("nothing to do") << "modul/0/set" << QByteArray(R"({"transition":2})")
+                                   << "der Befehl enthält weder state noch color, brightness, effect oder flash";
     QTest::newRow("module 7") << "modul/7/set" << QByteArray(R"({"state":"ON"})") << "unbekanntes Modul „7“";
     QTest::newRow("module x") << "modul/x/upload" << QByteArray(R"({"slot":1})") << "unbekanntes Modul „x“";
     QTest::newRow("over 64 KiB") << "modul/0/set" << big << "Nachricht zu groß: 70021 Bytes (höchstens 64 KiB)";
