@@ -375,6 +375,17 @@ void TestBridgeLights::refused_data()
 
     const QByteArray big = R"({"state":"ON","x":")" + QByteArray(70000, 'x') + R"("})";
     QTest::newRow("bad JSON") << "modul/0/set" << QByteArray("{bad") << "kein gültiges JSON: unterminated object (Zeichen 2)";
+    // Qt's parser takes these; they are no JSON and must not act (two of them once ran uploads).
+    QTest::newRow("unknown escape") << "modul/0/set" << QByteArray(R"({"state":"\O\N"})")
+                                    << "kein gültiges JSON: unbekannte Escape-Folge (Zeichen 11)";
+    QTest::newRow("number ending in a point") << "modul/0/set" << QByteArray(R"({"brightness":1.})")
+                                              << "kein gültiges JSON: Ziffer erwartet (Zeichen 16)";
+    QTest::newRow("raw control character") << "modul/0/set" << QByteArray("{\"effect\":\"Feste\x01" "Farbe\"}")
+                                           << "kein gültiges JSON: Steuerzeichen in einer Zeichenkette (Zeichen 16)";
+    QTest::newRow("bad UTF-8") << "modul/0/set" << QByteArray("{\"effect\":\"\xc3\x28\"}")
+                               << "kein gültiges JSON: invalid UTF8 string (Zeichen 11)";
+    QTest::newRow("upload with a number ending in a point") << "modul/0/upload" << QByteArray(R"({"slot":1,"follow":2.,"rgb":""})")
+                                                            << "kein gültiges JSON: Ziffer erwartet (Zeichen 21)";
     QTest::newRow("not an object") << "modul/0/set" << QByteArray("[1,2]") << "kein JSON-Objekt";
     QTest::newRow("brightness 256") << "modul/0/set" << QByteArray(R"({"brightness":256})")
                                     << "brightness muss eine ganze Zahl von 0 bis 255 sein";
@@ -430,6 +441,11 @@ void TestBridgeLights::refused()
     const QJsonObject o = json(reported);
     QCOMPARE(o["topic"].toString(), rig.topic(topic));
     QCOMPARE(o["error"].toString(), error);
+    // Every refused upload of a known module also gets its result, whatever the reason.
+    if (topic.endsWith(QLatin1String("/upload")) && !topic.startsWith(QLatin1String("modul/x"))) {
+        const QJsonObject result = json(rig.client->waitFor(rig.topic(topic + QStringLiteral("/result"))));
+        QCOMPARE(result, (QJsonObject{{"result", "error"}, {"error", error}}));
+    }
     QCOMPARE(rig.reports(), QStringList());
     QCOMPARE(rig.bridge->pending(), 0);
     // Still running: the next command goes out.
