@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -145,10 +146,12 @@ void Bridge::onConnected()
 void Bridge::publishAll()
 {
     m_client.publish(m_topics.status(), Online, true);
-    m_senderPublished = transmitterPresent() ? 1 : 0;
-    m_client.publish(m_topics.sender(), transmitterPresent() ? Online : Offline, true);
+    m_senderPublished = transmitterUsable() ? 1 : 0;
+    m_client.publish(m_topics.sender(), transmitterUsable() ? Online : Offline, true);
     publishDiscovery();
     publishKnownStates();
+    if (transmitterPresent() && !transmitterUsable())
+        reportError(m_topics.sender(), unusableText());
 }
 
 void Bridge::publishKnownStates()
@@ -199,17 +202,40 @@ void Bridge::onDeviceChange()
                 chosen = d.get();
         m_transmitter.setDevice(chosen);
     }
-    const int present = transmitterPresent() ? 1 : 0;
-    if (present == m_senderPublished)
+    const int wasError = m_openError;
+    m_openError = 0;
+    if (transmitterPresent() && m_setup.openCheck)
+        if (const auto opened = m_setup.openCheck(m_transmitter.device()->path()); !opened)
+            m_openError = opened.error() ? opened.error() : EIO;
+    const int present = transmitterUsable() ? 1 : 0;
+    if (present == m_senderPublished && m_openError == wasError)
         return;
     if (present)
         qCInfo(bridgeLog).noquote() << "Sender angeschlossen:" << m_transmitter.device()->path();
+    else if (transmitterPresent())
+        reportError(m_topics.sender(), unusableText());
     else
         qCWarning(bridgeLog) << "kein Sender angeschlossen";
     if (m_client.isConnected()) {
         m_senderPublished = present;
         m_client.publish(m_topics.sender(), present ? Online : Offline, true);
     }
+}
+
+QString Bridge::unusableText() const
+{
+    if (!transmitterPresent())
+        return QStringLiteral("kein Sender angeschlossen: nichts gesendet");
+    const QString path = m_transmitter.device()->path();
+    if (m_openError == EACCES || m_openError == EPERM)
+        return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden (keine Berechtigung): "
+                              "die udev-Regel 71-tintaro-bridge.rules gibt ihn der Gruppe „tintaro“; sie gehört nach "
+                              "/usr/lib/udev/rules.d oder /etc/udev/rules.d, dann „udevadm control --reload“ und den "
+                              "Sender neu einstecken, und die Bridge muss in der Gruppe „tintaro“ laufen "
+                              "(SupplementaryGroups=tintaro im Dienst)")
+            .arg(path);
+    return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden: %2")
+        .arg(path, QString::fromLocal8Bit(std::strerror(m_openError)));
 }
 
 void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool retained)
@@ -511,8 +537,8 @@ void Bridge::runLight(int t)
         else if (slot)
             m_order.push_back(Entry{t, std::nullopt});
     };
-    if (!transmitterPresent()) {
-        reportError(topic, QStringLiteral("kein Sender angeschlossen: nichts gesendet"));
+    if (!transmitterUsable()) {
+        reportError(topic, unusableText());
         m_animations[std::size_t(t)].reset();
         m_desired[std::size_t(t)] = m_states[std::size_t(t)];
         settle();
@@ -568,8 +594,8 @@ void Bridge::runUpload(int t, const UploadRequest& r)
             o.insert(QStringLiteral("notes"), QJsonArray::fromStringList(r.notes));
         m_client.publish(m_topics.uploadResult(t), QJsonDocument(o).toJson(QJsonDocument::Compact), false);
     };
-    if (!transmitterPresent()) {
-        const QString error = QStringLiteral("kein Sender angeschlossen: nichts gesendet");
+    if (!transmitterUsable()) {
+        const QString error = unusableText();
         reportError(m_topics.upload(t), error);
         publishResult({{QStringLiteral("result"), QStringLiteral("error")}, {QStringLiteral("error"), error}});
         return;

@@ -60,6 +60,8 @@ public:
     MqttClient& client() { return m_client; }
     const Topics& topics() const { return m_topics; }
     bool transmitterPresent() const { return m_transmitter.device() != nullptr; }
+    // Present and openable: only then is "sender" online and are frames sent.
+    bool transmitterUsable() const { return transmitterPresent() && m_openError == 0; }
     const LightState& lightState(int target) const { return m_states[std::size_t(target)]; }
     // Lights and uploads waiting to be sent.
     int pending() const { return int(m_order.size()); }
@@ -144,6 +146,8 @@ private:
     bool m_toggle = false;          // the direct frames' toggle, inverted after each command
     int m_senderPublished = -1;     // the last "sender" value published: -1 none, 0 offline, 1 online
     QString m_lastRefusal;          // the status text of the last refused report of a command
+    int m_openError = 0;            // errno of the failed open check of the present transmitter
+    QString unusableText() const;   // why no frame can be sent now
 };
 
 } // namespace bridge

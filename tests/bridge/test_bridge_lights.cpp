@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <cerrno>
+
 namespace {
 
 QJsonObject json(const QByteArray& payload)
@@ -52,6 +54,7 @@ private slots:
     void adoptsTheRetainedState();
     void transmitterUnplugAndReplug();
     void onlyTheNamedDevice();
+    void transmitterThatCannotBeOpened();
     void refused_data();
     void refused();
 };
@@ -365,6 +368,45 @@ void TestBridgeLights::onlyTheNamedDevice()
     QVERIFY(rig.command(QStringLiteral("modul/0/set"), R"({"state":"OFF"})"));
     QCOMPARE(rig.reports().size(), 3);
     QCOMPARE(rig.hid.sent.back().identity, rig.transmitter);
+}
+
+void TestBridgeLights::transmitterThatCannotBeOpened()
+{
+    // Plugged in, but the group rule is missing: "sender" stays offline and the log and the
+    // error topic say what to do; once it opens (the rule in place, re-plugged) it is online.
+    BridgeRig rig;
+    int openError = EACCES;
+    rig.setup.openCheck = [&](const QString&) -> Result<void, int> {
+        if (openError)
+            return Failure{openError};
+        return {};
+    };
+    QVERIFY(rig.start(false));
+    rig.plug();
+    const QString expected =
+        QStringLiteral("der Sender /dev/hidraw1 ist vorhanden, kann aber nicht geöffnet werden (keine Berechtigung): "
+                       "die udev-Regel 71-tintaro-bridge.rules gibt ihn der Gruppe „tintaro“; sie gehört nach "
+                       "/usr/lib/udev/rules.d oder /etc/udev/rules.d, dann „udevadm control --reload“ und den Sender neu "
+                       "einstecken, und die Bridge muss in der Gruppe „tintaro“ laufen (SupplementaryGroups=tintaro im Dienst)");
+    const QJsonObject error = json(rig.client->waitFor(rig.topic(QStringLiteral("error"))));
+    QCOMPARE(error["topic"].toString(), rig.topic(QStringLiteral("sender")));
+    QCOMPARE(error["error"].toString(), expected);
+    QCOMPARE(rig.client->last(rig.topic(QStringLiteral("sender"))), QByteArray("offline"));
+    QVERIFY(!rig.bridge->transmitterUsable());
+    rig.client->clear();
+    QVERIFY(rig.command(QStringLiteral("modul/0/set"), R"({"state":"OFF"})"));
+    QCOMPARE(rig.reports(), QStringList());
+    QCOMPARE(json(rig.client->waitFor(rig.topic(QStringLiteral("error"))))["error"].toString(), expected);
+    for (const auto& m : rig.client->messagesOn(rig.topic(QStringLiteral("sender"))))
+        QCOMPARE(m.payload, QByteArray("offline"));
+
+    openError = 0;
+    rig.unplug();
+    rig.plug();
+    QCOMPARE(rig.client->waitFor(rig.topic(QStringLiteral("sender")), [](const QByteArray& p) { return p == "online"; }),
+             QByteArray("online"));
+    QVERIFY(rig.command(QStringLiteral("modul/0/set"), R"({"state":"OFF"})"));
+    QCOMPARE(rig.reports().size(), 3);
 }
 
 void TestBridgeLights::refused_data()
