@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -349,6 +350,17 @@ void TestBridgeConfig::shippedFiles()
                                "DeviceAllow=char-hidraw rw", "WantedBy=multi-user.target"})
         QVERIFY2(lines.contains(line), qPrintable(line));
     QVERIFY(!lines.filter(QRegularExpression(QStringLiteral("^User=|^ExecStartPre=\\+"))).size());
+    // Sandboxed: systemd rates its exposure at 2.0 or lower (20 on its threshold's scale).
+    for (const QString line : {"SystemCallFilter=@system-service", "SystemCallFilter=~@privileged @resources",
+                               "MemoryDenyWriteExecute=yes", "ProtectKernelLogs=yes", "ProtectProc=invisible",
+                               "ProcSubset=pid", "UMask=0077"})
+        QVERIFY2(lines.contains(line), qPrintable(line));
+    if (const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")); !analyze.isEmpty()) {
+        const ProgramRun rated = runProgram(analyze, {QStringLiteral("security"), QStringLiteral("--offline=yes"),
+                                                      QStringLiteral("--threshold=20"), unit.fileName()},
+                                            30000);
+        QVERIFY2(rated.code == 0, qPrintable(rated.out.split(u'\n').filter(QStringLiteral("Overall")).join(u' ') + rated.err));
+    }
 
     // The group rule names the group the unit joins.
     QFile rule(QStringLiteral(TINTARO_SOURCE_DIR "/packaging/71-tintaro-bridge.rules"));
