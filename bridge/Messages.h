@@ -76,6 +76,8 @@ constexpr int FlashShortSeconds = 2;
 constexpr int FlashLongSeconds = 10;
 constexpr int FlashPeriodMs = 1000;
 constexpr int MaxTransitionSeconds = 3600;
+// A fade steps at most ten times a second.
+constexpr int FadeStepMs = 100;
 
 // The JSON-schema light command. Fields that are absent stay unset.
 struct LightCommand {
