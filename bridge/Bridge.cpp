@@ -9,11 +9,17 @@
 #include "link/HidDeviceController.h"
 #include "link/TransmitterDiscovery.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace bridge {
 
@@ -31,12 +37,16 @@ bool samePath(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-bool touches(int queuedTarget, int target)
-{
-    return queuedTarget == target || queuedTarget == AllModules || target == AllModules;
-}
-
 } // namespace
+
+Result<void, int> checkDeviceOpens(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return Failure{errno ? errno : EIO};
+    ::close(fd);
+    return {};
+}
 
 Bridge::Bridge(const BridgeConfig& config, const BridgeSetup& setup, HidBackend& hid, DeviceWatcher* watcher,
                QObject* parent)
@@ -61,6 +71,8 @@ Bridge::Bridge(const BridgeConfig& config, const BridgeSetup& setup, HidBackend&
 
     connect(&m_client, &MqttClient::connected, this, &Bridge::onConnected);
     connect(&m_client, &MqttClient::message, this, &Bridge::onMessage);
+    m_animationTimer.setInterval(FadeStepMs);
+    connect(&m_animationTimer, &QTimer::timeout, this, &Bridge::stepAnimations);
     connect(&m_client, &MqttClient::subscribed, this, [this](int mid) {
         if (mid == m_stateSubscription && mid >= 0) {
             m_stateSubscription = -1;
@@ -118,10 +130,12 @@ void Bridge::onConnected()
 void Bridge::publishAll()
 {
     m_client.publish(m_topics.status(), Online, true);
-    m_senderPublished = transmitterPresent() ? 1 : 0;
-    m_client.publish(m_topics.sender(), transmitterPresent() ? Online : Offline, true);
+    m_senderPublished = transmitterUsable() ? 1 : 0;
+    m_client.publish(m_topics.sender(), transmitterUsable() ? Online : Offline, true);
     publishDiscovery();
     publishKnownStates();
+    if (transmitterPresent() && !transmitterUsable())
+        reportError(m_topics.sender(), unusableText());
 }
 
 void Bridge::publishKnownStates()
@@ -172,11 +186,18 @@ void Bridge::onDeviceChange()
                 chosen = d.get();
         m_transmitter.setDevice(chosen);
     }
-    const int present = transmitterPresent() ? 1 : 0;
-    if (present == m_senderPublished)
+    const int wasError = m_openError;
+    m_openError = 0;
+    if (transmitterPresent() && m_setup.openCheck)
+        if (const auto opened = m_setup.openCheck(m_transmitter.device()->path()); !opened)
+            m_openError = opened.error() ? opened.error() : EIO;
+    const int present = transmitterUsable() ? 1 : 0;
+    if (present == m_senderPublished && m_openError == wasError)
         return;
     if (present)
         qCInfo(bridgeLog).noquote() << "Sender angeschlossen:" << m_transmitter.device()->path();
+    else if (transmitterPresent())
+        reportError(m_topics.sender(), unusableText());
     else
         qCWarning(bridgeLog) << "kein Sender angeschlossen";
     if (m_client.isConnected()) {
@@ -185,9 +206,28 @@ void Bridge::onDeviceChange()
     }
 }
 
-void Bridge::onMessage(const QString& topic, const QByteArray& payload)
+QString Bridge::unusableText() const
+{
+    if (!transmitterPresent())
+        return QStringLiteral("kein Sender angeschlossen: nichts gesendet");
+    const QString path = m_transmitter.device()->path();
+    if (m_openError == EACCES || m_openError == EPERM)
+        return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden (keine Berechtigung): "
+                              "die udev-Regel 71-tintaro-bridge.rules gibt ihn der Gruppe „tintaro“; sie gehört nach "
+                              "/usr/lib/udev/rules.d oder /etc/udev/rules.d, dann „udevadm control --reload“ und den "
+                              "Sender neu einstecken, und die Bridge muss in der Gruppe „tintaro“ laufen "
+                              "(SupplementaryGroups=tintaro im Dienst)")
+            .arg(path);
+    return QStringLiteral("der Sender %1 ist vorhanden, kann aber nicht geöffnet werden: %2")
+        .arg(path, QString::fromLocal8Bit(std::strerror(m_openError)));
+}
+
+void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool retained)
 {
     if (topic == m_topics.birth()) {
+        // A retained birth only repeats what was true when we connected, and we announced then.
+        if (retained)
+            return;
         // Home Assistant started again: it has lost what it did not keep retained.
         if (payload == Online) {
             qCInfo(bridgeLog) << "Home Assistant ist online: Lampen neu angemeldet";
@@ -196,20 +236,34 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload)
         }
         return;
     }
-    if (payload.size() > MaxPayload) {
-        reportError(topic, QStringLiteral("Nachricht zu groß: %1 Bytes (höchstens 64 KiB)").arg(payload.size()));
-        return;
-    }
     const auto command = m_topics.command(topic);
     if (!command)
         return;
     const int target = targetFromText(command->target);
+    if (retained && command->kind != QLatin1String("state")) {
+        // A command someone left retained would run again at every start: only fresh ones act.
+        if (!m_retainedLogged)
+            qCWarning(bridgeLog).noquote() << "behaltene Befehle werden nicht ausgeführt, zuerst auf" << topic
+                                           << "(„mosquitto_pub -r -n -t TOPIC“ löscht einen)";
+        m_retainedLogged = true;
+        return;
+    }
+    if (payload.size() > MaxPayload) {
+        const QString error = QStringLiteral("Nachricht zu groß: %1 Bytes (höchstens 64 KiB)").arg(payload.size());
+        if (command->kind == QLatin1String("upload") && target >= 0 && m_config.modules[std::size_t(target)].announced)
+            refuseUpload(target, error);
+        else
+            reportError(topic, error);
+        return;
+    }
     if (command->kind == QLatin1String("state")) {
         // Our own states come back; before a light's state is known, the retained one of an
         // earlier run is taken, so that "brightness" alone scales the colour the light has.
         if (target >= 0 && !m_known[std::size_t(target)])
             if (const auto s = parseStatePayload(payload, effects(target))) {
                 m_states[std::size_t(target)] = *s;
+                m_desired[std::size_t(target)] = *s;
+                m_shown[std::size_t(target)] = channelLevels(*s);
                 m_known[std::size_t(target)] = true;
             }
         return;
@@ -225,46 +279,31 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload)
             reportError(topic, light.error());
             return;
         }
-        enqueue(LightJob{target, *light});
-    } else {
+        takeLightCommand(target, *light);
+    } else if (command->kind == QLatin1String("upload")) {
         auto upload = parseUploadRequest(payload, m_config, target);
         if (!upload) {
-            reportError(topic, upload.error());
-            m_client.publish(m_topics.uploadResult(target),
-                             QJsonDocument(QJsonObject{{QStringLiteral("result"), QStringLiteral("error")},
-                                                       {QStringLiteral("error"), upload.error()}})
-                                 .toJson(QJsonDocument::Compact),
-                             false);
+            refuseUpload(target, upload.error());
             return;
         }
-        enqueue(UploadJob{target, std::move(*upload)});
+        m_order.push_back(Entry{target, std::move(*upload)});
+        scheduleNext();
     }
 }
 
-void Bridge::enqueue(Job job)
+void Bridge::refuseUpload(int target, const QString& error)
 {
-    // A colour wheel sends a stream of colours: a waiting colour for the same light is replaced
-    // by the newest, unless something for that light (or for all) waits behind it.
-    if (auto* light = std::get_if<LightJob>(&job); light && !light->command.effect) {
-        for (auto it = m_queue.rbegin(); it != m_queue.rend(); ++it) {
-            const int queuedTarget = std::visit([](const auto& j) { return j.target; }, *it);
-            if (!touches(queuedTarget, light->target))
-                continue;
-            auto* queued = std::get_if<LightJob>(&*it);
-            if (queued && queued->target == light->target && !queued->command.effect) {
-                queued->command = mergeCommands(queued->command, light->command);
-                return;
-            }
-            break;
-        }
-    }
-    m_queue.push_back(std::move(job));
-    scheduleNext();
+    reportError(m_topics.upload(target), error);
+    m_client.publish(m_topics.uploadResult(target),
+                     QJsonDocument(QJsonObject{{QStringLiteral("result"), QStringLiteral("error")},
+                                               {QStringLiteral("error"), error}})
+                         .toJson(QJsonDocument::Compact),
+                     false);
 }
 
 void Bridge::scheduleNext()
 {
-    if (m_scheduled || m_running || m_queue.empty())
+    if (m_scheduled || m_running || m_order.empty())
         return;
     m_scheduled = true;
     QTimer::singleShot(0, this, &Bridge::runNext);
@@ -273,7 +312,11 @@ void Bridge::scheduleNext()
 void Bridge::runNext()
 {
     m_scheduled = false;
-    if (m_queue.empty() || m_running)
+    if (m_running)
+        return;
+    // Everything the broker has for us first, so a colour that waits is already the newest.
+    m_client.drain();
+    if (m_order.empty())
         return;
     // The job holds the transmitter for all its frames. While another program holds it, the
     // command stays queued (a newer colour for the light still replaces it) and is tried again.
@@ -287,12 +330,12 @@ void Bridge::runNext()
     m_busySince.invalidate();
     m_busyLogged = false;
     m_running = true;
-    const Job job = std::move(m_queue.front());
-    m_queue.pop_front();
-    if (const auto* light = std::get_if<LightJob>(&job))
-        runLight(*light);
+    const Entry entry = std::move(m_order.front());
+    m_order.pop_front();
+    if (entry.upload)
+        runUpload(entry.target, *entry.upload);
     else
-        runUpload(std::get<UploadJob>(job));
+        runLight(entry.target);
     m_running = false;
     emit commandDone();
     scheduleNext();
@@ -331,60 +374,15 @@ PacedOutcome Bridge::sendPaced(int target, const ChannelFrame& f)
     return outcome;
 }
 
-void Bridge::runLight(const LightJob& job)
+void Bridge::runUpload(int t, const UploadRequest& r)
 {
-    const int t = job.target;
-    const QString topic = m_topics.set(t);
-    if (!transmitterPresent()) {
-        reportError(topic, QStringLiteral("kein Sender angeschlossen: nichts gesendet"));
-        return;
-    }
-    m_lastRefusal.clear();
-    const LightCommand& c = job.command;
-    const LightState next = applyCommand(m_states[std::size_t(t)], c);
-    // Each action carries one toggle and inverts it afterwards, as the window's buttons do; the
-    // bit is the transmitter's, shared with the other programs that send to it.
-    const std::optional<SharedToggles> shared = m_transmitter.sharedToggles();
-    if (shared)
-        m_toggle = shared->extended;
-    if (c.effect && c.on != false) {
-        sendOnce(t, protocol::setModeFrame(*c.effect, m_toggle));
-        m_toggle = !m_toggle;
-    }
-    if (sendsChannels(c)) {
-        const auto levels = channelLevels(next);
-        for (int channel = ChannelRed; channel <= ChannelBlue; ++channel)
-            sendOnce(t, {m_toggle, channel, levels[std::size_t(channel)]});
-        m_toggle = !m_toggle;
-    }
-    m_transmitter.setSharedToggles({shared ? shared->standard : false, m_toggle});
-    if (!m_lastRefusal.isEmpty()) {
-        reportError(topic, QStringLiteral("der Sender nimmt den Befehl nicht an: ") + m_lastRefusal);
-        return;
-    }
-    m_states[std::size_t(t)] = next;
-    m_known[std::size_t(t)] = true;
-    if (t == AllModules)
-        for (int m = 0; m < ModuleCount; ++m)
-            if (m_config.modules[std::size_t(m)].announced) {
-                m_states[std::size_t(m)] = next;
-                m_known[std::size_t(m)] = true;
-                publishState(m);
-            }
-    publishState(t);
-}
-
-void Bridge::runUpload(const UploadJob& job)
-{
-    const int t = job.target;
-    const UploadRequest& r = job.request;
     const auto publishResult = [&](QJsonObject o) {
         if (!r.notes.isEmpty())
             o.insert(QStringLiteral("notes"), QJsonArray::fromStringList(r.notes));
         m_client.publish(m_topics.uploadResult(t), QJsonDocument(o).toJson(QJsonDocument::Compact), false);
     };
-    if (!transmitterPresent()) {
-        const QString error = QStringLiteral("kein Sender angeschlossen: nichts gesendet");
+    if (!transmitterUsable()) {
+        const QString error = unusableText();
         reportError(m_topics.upload(t), error);
         publishResult({{QStringLiteral("result"), QStringLiteral("error")}, {QStringLiteral("error"), error}});
         return;

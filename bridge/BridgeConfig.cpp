@@ -35,10 +35,12 @@ bool validNode(const QString& node)
     return !node.isEmpty() && std::all_of(node.begin(), node.end(), nodeChar);
 }
 
-// A topic level path of our own: no wildcards, no empty levels, no leading or trailing "/".
+// A topic level path of our own: no wildcards, no empty levels, no leading or trailing "/", and
+// no leading "$" (the broker's own topics, which "#" subscriptions do not see).
 bool validPrefix(const QString& prefix)
 {
-    if (prefix.isEmpty() || prefix.contains(u'+') || prefix.contains(u'#') || prefix.contains(QChar(0)))
+    if (prefix.isEmpty() || prefix.startsWith(u'$') || prefix.contains(u'+') || prefix.contains(u'#') ||
+        prefix.contains(QChar(0)))
         return false;
     return !prefix.split(u'/').contains(QString());
 }
@@ -65,19 +67,91 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// A file the bridge must read at start: exists, is a regular file and opens.
-Result<void, QString> readableFile(const QString& key, const QString& path)
+// Opens a file the bridge reads at start and checks it is a regular file. O_NONBLOCK: a FIFO
+// must not hold the start (or --check) until someone writes to it. `secret` files (password,
+// private key) must be no symbolic link either. Returns the descriptor.
+Result<int, QString> openRegular(const QString& key, const QString& path, bool secret)
 {
     const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (secret ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        if (secret && errno == ELOOP)
+            return Failure{QStringLiteral("%1 %2 ist ein symbolischer Verweis; die Datei selbst angeben").arg(key, path)};
+        return Failure{QStringLiteral("%1 %2: %3").arg(key, path, errnoText(errno))};
+    }
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0)
-        return Failure{QStringLiteral("%1 %2: %3").arg(key, path, errnoText(errno))};
-    if (!S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return Failure{QStringLiteral("%1 %2: keine reguläre Datei").arg(key, path)};
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    }
+    return fd;
+}
+
+// A password or private key: only its owner (root or the user running the bridge) may change
+// it, others may not read it, and nobody else may swap it in its folder.
+Result<void, QString> secretRules(const QString& key, const QString& path, int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
         return Failure{QStringLiteral("%1 %2: %3").arg(key, path, errnoText(errno))};
-    ::close(fd);
+    const QString mode = QString::number(st.st_mode & 07777, 8);
+    if (st.st_mode & (S_IROTH | S_IWOTH))
+        return Failure{QStringLiteral("%1 %2 ist für andere Benutzer zugänglich (Modus %3); „chmod o-rwx %2“ verhindert das")
+                           .arg(key, path, mode)};
+    if (st.st_mode & S_IWGRP)
+        return Failure{QStringLiteral("%1 %2 ist für die Gruppe schreibbar (Modus %3); „chmod g-w %2“ verhindert das")
+                           .arg(key, path, mode)};
+    if (st.st_uid != 0 && st.st_uid != ::geteuid())
+        return Failure{QStringLiteral("%1 %2 gehört weder root noch dem Benutzer der Bridge (UID %3)")
+                           .arg(key, path)
+                           .arg(st.st_uid)};
+    const QString folder = QFileInfo(path).absolutePath();
+    struct stat dir {};
+    if (::stat(QFile::encodeName(folder).constData(), &dir) != 0)
+        return Failure{QStringLiteral("%1 %2: Ordner %3: %4").arg(key, path, folder, errnoText(errno))};
+    if ((dir.st_mode & (S_IWGRP | S_IWOTH)) || (dir.st_uid != 0 && dir.st_uid != ::geteuid()))
+        return Failure{QStringLiteral("%1 %2 liegt in einem Ordner, in den andere schreiben können (%3)").arg(key, path, folder)};
+    return {};
+}
+
+// The PEM certificates of a CA or client certificate file: at least one, each base64 whose DER
+// is one SEQUENCE of exactly the decoded length. Catches a key, a text or a truncated file
+// that the TLS library would only refuse when connecting.
+Result<void, QString> certificateFile(const QString& key, const QString& path, int fd)
+{
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly))
+        return Failure{QStringLiteral("%1 %2: %3").arg(key, path, file.errorString())};
+    const QByteArray text = file.read(4 * 1024 * 1024);
+    const QByteArray begin = "-----BEGIN CERTIFICATE-----";
+    const QByteArray end = "-----END CERTIFICATE-----";
+    int found = 0;
+    for (qsizetype at = text.indexOf(begin); at >= 0; at = text.indexOf(begin, at + 1)) {
+        const qsizetype stop = text.indexOf(end, at);
+        const QByteArray body = stop < 0 ? QByteArray() : text.mid(at + begin.size(), stop - at - begin.size()).simplified().replace(' ', "");
+        const auto der = QByteArray::fromBase64Encoding(body, QByteArray::AbortOnBase64DecodingErrors);
+        const QByteArray& d = der.decoded;
+        bool ok = der && d.size() > 4 && quint8(d[0]) == 0x30;
+        if (ok) {
+            // DER length: short form, or 0x8N followed by N bytes.
+            qsizetype length = 0, header = 2;
+            const quint8 first = quint8(d[1]);
+            if (first < 0x80) {
+                length = first;
+            } else {
+                const int n = first & 0x7f;
+                header = 2 + n;
+                for (int k = 0; k < n && 2 + k < d.size(); ++k)
+                    length = (length << 8) | quint8(d[2 + k]);
+            }
+            ok = header + length == d.size();
+        }
+        if (!ok)
+            return Failure{QStringLiteral("%1 %2: Zertifikat %3 ist kein gültiges PEM-Zertifikat").arg(key, path).arg(found + 1)};
+        ++found;
+    }
+    if (found == 0)
+        return Failure{QStringLiteral("%1 %2: kein Zertifikat („-----BEGIN CERTIFICATE-----“) in der Datei").arg(key, path)};
     return {};
 }
 
@@ -253,11 +327,16 @@ Result<BridgeConfig, QString> parseConfig(const QByteArray& text, const QString&
 
 Result<BridgeConfig, QString> loadConfig(const QString& path, bool required)
 {
-    QFile file(path);
-    if (!file.exists() && !required)
+    if (!required && !QFileInfo::exists(path))
         return BridgeConfig{};
-    if (!file.open(QIODevice::ReadOnly))
+    const auto fd = openRegular(QStringLiteral("--config"), path, false);
+    if (!fd)
+        return Failure{fd.error()};
+    QFile file;
+    if (!file.open(*fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(*fd);
         return Failure{QStringLiteral("%1: %2").arg(path, file.errorString())};
+    }
     // A configuration is a few hundred bytes; anything huge is not one. It is refused whole:
     // cut at the limit, the lines past it (a TLS or password setting) would be lost unsaid.
     constexpr qint64 SizeLimit = 1024 * 1024;
@@ -271,23 +350,14 @@ Result<BridgeConfig, QString> loadConfig(const QString& path, bool required)
 
 Result<QByteArray, QString> readPasswordFile(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    // O_NONBLOCK: a FIFO must not hold the start (or --check) until someone writes to it; it
-    // fails the regular-file check below.
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return Failure{QStringLiteral("password_file %1: %2").arg(path, errnoText(errno))};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const QString key = QStringLiteral("password_file");
+    const auto opened = openRegular(key, path, true);
+    if (!opened)
+        return Failure{opened.error()};
+    const int fd = *opened;
+    if (const auto rules = secretRules(key, path, fd); !rules) {
         ::close(fd);
-        return Failure{QStringLiteral("password_file %1: keine reguläre Datei").arg(path)};
-    }
-    if (st.st_mode & (S_IROTH | S_IWOTH)) {
-        ::close(fd);
-        return Failure{QStringLiteral("password_file %1 ist für andere Benutzer zugänglich (Modus %2); "
-                                      "„chmod o-rwx %1“ verhindert das")
-                           .arg(path)
-                           .arg(QString::number(st.st_mode & 07777, 8))};
+        return Failure{rules.error()};
     }
     QByteArray content;
     char buffer[4096];
@@ -316,10 +386,12 @@ Result<BridgeConfig, QString> finishConfig(BridgeConfig c, const ConfigOverrides
     if (!validNode(c.node))
         return Failure{QStringLiteral("node „%1“: nur A-Z, a-z, 0-9, „_“ und „-“").arg(c.node)};
     if (!validPrefix(c.topicPrefix))
-        return Failure{QStringLiteral("topic_prefix „%1“: keine „+“, „#“ und keine leeren Ebenen").arg(c.topicPrefix)};
+        return Failure{QStringLiteral("topic_prefix „%1“: kein „$“ am Anfang, keine „+“, „#“ und keine leeren Ebenen")
+                           .arg(c.topicPrefix)};
     if (!validPrefix(c.discoveryPrefix))
         return Failure{
-            QStringLiteral("discovery_prefix „%1“: keine „+“, „#“ und keine leeren Ebenen").arg(c.discoveryPrefix)};
+            QStringLiteral("discovery_prefix „%1“: kein „$“ am Anfang, keine „+“, „#“ und keine leeren Ebenen")
+                .arg(c.discoveryPrefix)};
     if (!c.passwordFile.isEmpty()) {
         if (c.username.isEmpty())
             return Failure{QStringLiteral("password_file ohne username")};
@@ -332,10 +404,18 @@ Result<BridgeConfig, QString> finishConfig(BridgeConfig c, const ConfigOverrides
         return Failure{QStringLiteral("tls_cert braucht tls_ca")};
     for (const auto& [key, path] : {std::pair{QStringLiteral("tls_ca"), c.tlsCa},
                                     std::pair{QStringLiteral("tls_cert"), c.tlsCert},
-                                    std::pair{QStringLiteral("tls_key"), c.tlsKey}})
-        if (!path.isEmpty())
-            if (const auto r = readableFile(key, path); !r)
-                return Failure{r.error()};
+                                    std::pair{QStringLiteral("tls_key"), c.tlsKey}}) {
+        if (path.isEmpty())
+            continue;
+        const bool secret = key == QLatin1String("tls_key");
+        const auto fd = openRegular(key, path, secret);
+        if (!fd)
+            return Failure{fd.error()};
+        const auto checked = secret ? secretRules(key, path, *fd) : certificateFile(key, path, *fd);
+        ::close(*fd);
+        if (!checked)
+            return Failure{checked.error()};
+    }
     return c;
 }
 

@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "StrictJson.h"
+
 #include "sequence/HeaderValues.h"
 #include "sequence/Ini.h"
 #include "link/TransmitterDiscovery.h"
@@ -15,7 +17,8 @@ namespace bridge {
 namespace {
 
 const QStringList StateKeys = {QStringLiteral("state"), QStringLiteral("color"), QStringLiteral("brightness"),
-                               QStringLiteral("effect")};
+                               QStringLiteral("effect"), QStringLiteral("transition"),
+                               QStringLiteral("flash")};
 const QStringList UploadKeys = {QStringLiteral("slot"), QStringLiteral("follow"), QStringLiteral("then"),
                                 QStringLiteral("rgb")};
 
@@ -25,6 +28,9 @@ Result<QJsonObject, QString> jsonObject(const QByteArray& payload)
     const QJsonDocument doc = QJsonDocument::fromJson(payload, &error);
     if (error.error != QJsonParseError::NoError)
         return Failure{QStringLiteral("kein gültiges JSON: %1 (Zeichen %2)").arg(error.errorString()).arg(error.offset)};
+    // What Qt took may still be no JSON ("1.", "\\O", raw control characters): refused as well.
+    if (const QString fault = strictJsonFault(payload); !fault.isEmpty())
+        return Failure{QStringLiteral("kein gültiges JSON: ") + fault};
     if (!doc.isObject())
         return Failure{QStringLiteral("kein JSON-Objekt")};
     return doc.object();
@@ -137,7 +143,13 @@ QByteArray discoveryPayload(const BridgeConfig& config, const Topics& topics, in
         {QStringLiteral("brightness"), true},
         {QStringLiteral("effect"), true},
         {QStringLiteral("effect_list"), QJsonArray::fromStringList(effectList(slotCount(config, target)))},
+        {QStringLiteral("transition"), true},
+        {QStringLiteral("flash"), true},
+        {QStringLiteral("flash_time_short"), FlashShortSeconds},
+        {QStringLiteral("flash_time_long"), FlashLongSeconds},
         {QStringLiteral("device"), device},
+        {QStringLiteral("origin"),
+         QJsonObject{{QStringLiteral("name"), QStringLiteral("tintaro-bridge")}, {QStringLiteral("sw_version"), version}}},
     };
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -230,8 +242,21 @@ Result<LightCommand, QString> parseLightCommand(const QByteArray& payload, const
             return Failure{QStringLiteral("effect muss einer von „%1“ sein").arg(effects.join(QStringLiteral("“, „")))};
         c.effect = int(mode);
     }
-    if (!c.on && !c.color && !c.brightness && !c.effect)
-        return Failure{QStringLiteral("der Befehl enthält weder state noch color, brightness oder effect")};
+    if (o.contains(QLatin1String("transition"))) {
+        const QJsonValue v = o.value(QLatin1String("transition"));
+        const double seconds = v.toDouble(-1);
+        if (!v.isDouble() || seconds < 0 || seconds > MaxTransitionSeconds)
+            return Failure{QStringLiteral("transition muss eine Zahl von 0 bis %1 (Sekunden) sein").arg(MaxTransitionSeconds)};
+        c.transitionMs = int(std::lround(seconds * 1000));
+    }
+    if (o.contains(QLatin1String("flash"))) {
+        const QString flash = o.value(QLatin1String("flash")).toString();
+        if (flash != QLatin1String("short") && flash != QLatin1String("long"))
+            return Failure{QStringLiteral("flash muss „short“ oder „long“ sein")};
+        c.flash = flash == QLatin1String("short") ? Flash::Short : Flash::Long;
+    }
+    if (!c.on && !c.color && !c.brightness && !c.effect && !c.flash)
+        return Failure{QStringLiteral("der Befehl enthält weder state noch color, brightness, effect oder flash")};
     return c;
 }
 
@@ -239,11 +264,13 @@ LightState applyCommand(LightState s, const LightCommand& c)
 {
     if (c.color)
         s.color = *c.color;
-    if (c.brightness)
+    if (c.brightness && *c.brightness > 0)
         s.brightness = *c.brightness;
     if (c.effect)
         s.effect = *c.effect;
-    if (c.on)
+    if (c.brightness == 0)
+        s.on = false;
+    else if (c.on)
         s.on = *c.on;
     else if (c.color || c.brightness || c.effect)
         s.on = true;
@@ -253,18 +280,6 @@ LightState applyCommand(LightState s, const LightCommand& c)
 bool sendsChannels(const LightCommand& c)
 {
     return !c.effect || c.color || c.brightness || c.on == false;
-}
-
-LightCommand mergeCommands(const LightCommand& earlier, const LightCommand& later)
-{
-    LightCommand m = earlier;
-    if (later.color)
-        m.color = later.color;
-    if (later.brightness)
-        m.brightness = later.brightness;
-    // The later command decides on or off; a colour alone switches on, as it would have.
-    m.on = later.on ? later.on : std::optional<bool>(true);
-    return m;
 }
 
 Result<UploadRequest, QString> parseUploadRequest(const QByteArray& payload, const BridgeConfig& config, int target)

@@ -69,20 +69,31 @@ std::optional<LightState> parseStatePayload(const QByteArray& payload, const QSt
 // {"topic": …, "error": …} for P/N/error.
 QByteArray errorPayload(const QString& topic, const QString& error);
 
+enum class Flash { Short, Long };
+// How long a flash blinks (seconds, as discovery announces them) and its rhythm: on and off
+// for half the period each.
+constexpr int FlashShortSeconds = 2;
+constexpr int FlashLongSeconds = 10;
+constexpr int FlashPeriodMs = 1000;
+constexpr int MaxTransitionSeconds = 3600;
+// A fade steps at most ten times a second.
+constexpr int FadeStepMs = 100;
+
 // The JSON-schema light command. Fields that are absent stay unset.
 struct LightCommand {
     std::optional<bool> on;
     std::optional<std::array<int, 3>> color;
     std::optional<int> brightness;
     std::optional<int> effect;  // mode number
+    std::optional<int> transitionMs;
+    std::optional<Flash> flash;
 };
 Result<LightCommand, QString> parseLightCommand(const QByteArray& payload, const QStringList& effects);
-// The state after the command. A colour or brightness without "state" switches the light on.
+// The state after the command. A colour or brightness without "state" switches the light on;
+// brightness 0 switches it off and keeps the brightness it had, as Home Assistant means it.
 LightState applyCommand(LightState state, const LightCommand& command);
 // Whether the command sends channel frames: all but one that only names an effect.
 bool sendsChannels(const LightCommand& command);
-// Two commands for one light as one, with the same end state; only for commands without effect.
-LightCommand mergeCommands(const LightCommand& earlier, const LightCommand& later);
 
 enum class Commit { None, Store, Play, Abandon };
 struct UploadRequest {

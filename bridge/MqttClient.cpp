@@ -2,13 +2,17 @@
 
 #include "BridgeLog.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <mosquitto.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -35,6 +39,46 @@ QString mosqError(int rc)
 QByteArray path(const QString& p)
 {
     return QFile::encodeName(p);
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The reason of a failed attempt in German, from the library's code, errno and its last error line.
+QString reasonText(int rc, int error, const QString& libraryError, bool tls)
+{
+    if (libraryError.contains(QLatin1String("host name verification")))
+        return QStringLiteral("der Rechnername passt nicht zum Zertifikat des Brokers");
+    if (libraryError.contains(QLatin1String("certificate verify failed")))
+        return QStringLiteral("dem Zertifikat des Brokers wird nicht vertraut (tls_ca prüfen)");
+    if (libraryError.contains(QLatin1String("wrong version number")) ||
+        libraryError.contains(QLatin1String("packet length too long")) ||
+        libraryError.contains(QLatin1String("record layer failure")) || libraryError.contains(QLatin1String("unknown protocol")) ||
+        // A plain MQTT listener closes on the first bytes of a handshake it cannot read.
+        libraryError.contains(QLatin1String("unexpected eof while reading")))
+        return QStringLiteral("kein TLS-Server an diesem Port");
+    if (rc == MOSQ_ERR_ERRNO || rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST) {
+        if (error == ECONNREFUSED)
+            return QStringLiteral("Verbindung abgelehnt (läuft der Broker, stimmt der Port?)");
+        if (error == EHOSTUNREACH || error == ENETUNREACH || error == ETIMEDOUT || error == EHOSTDOWN)
+            return QStringLiteral("Broker nicht erreichbar");
+        // The connection ended during the TLS handshake without a TLS error: a plain MQTT
+        // listener closes on the first bytes of a handshake it cannot read.
+        if (tls && libraryError.isEmpty())
+            return QStringLiteral("kein TLS-Server an diesem Port");
+    }
+    if (rc == MOSQ_ERR_KEEPALIVE)
+        return QStringLiteral("keine Antwort des Brokers");
+    if (rc == MOSQ_ERR_EAI)
+        return QStringLiteral("Rechnername des Brokers nicht auflösbar");
+    if (rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE)
+        return QStringLiteral("TLS-Verbindung gescheitert") +
+               (libraryError.isEmpty() ? QString() : QStringLiteral(" (") + libraryError + u')');
+    if (rc == MOSQ_ERR_CONN_LOST)
+        return QStringLiteral("der Broker hat die Verbindung beendet");
+    return QString::fromUtf8(mosquitto_strerror(rc));
 }
 
 } // namespace
@@ -111,9 +155,13 @@ void MqttClient::start()
     m_retryDelayMs = m_settings.reconnectFirstMs;
     m_misc->start();
     const QByteArray host = m_settings.host.toUtf8();
+    ++m_attempts;
+    m_attemptAtMs = nowMs();
+    m_libraryError.clear();
+    errno = 0;
     const int rc = mosquitto_connect_async(m_mosq, host.constData(), m_settings.port, m_settings.keepaliveSeconds);
     if (rc != MOSQ_ERR_SUCCESS) {
-        qCWarning(bridgeLog).noquote() << "Verbindung zu" << m_settings.host << "fehlgeschlagen:" << mosqError(rc);
+        failed(rc);
         scheduleReconnect();
     }
     syncSocket();
@@ -191,23 +239,82 @@ void MqttClient::serve(int ms)
     syncSocket();
 }
 
+void MqttClient::drain()
+{
+    if (!m_mosq)
+        return;
+    // Bounded, so a flood cannot keep the sender from ever running.
+    for (int i = 0; i < 100000; ++i) {
+        const int fd = mosquitto_socket(m_mosq);
+        if (fd < 0)
+            break;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0)
+            break;
+        if (mosquitto_loop(m_mosq, 0, 1) != MOSQ_ERR_SUCCESS)
+            break;
+    }
+    if (mosquitto_socket(m_mosq) >= 0 && mosquitto_want_write(m_mosq))
+        mosquitto_loop(m_mosq, 0, 1);
+    syncSocket();
+}
+
 void MqttClient::readReady()
 {
-    mosquitto_loop(m_mosq, 0, 1);
+    errno = 0;
+    const int rc = mosquitto_loop(m_mosq, 0, 1);
+    if (rc != MOSQ_ERR_SUCCESS && !m_connected)
+        failed(rc);
     syncSocket();
+    watch();
 }
 
 void MqttClient::writeReady()
 {
-    mosquitto_loop(m_mosq, 0, 1);
+    errno = 0;
+    const int rc = mosquitto_loop(m_mosq, 0, 1);
+    if (rc != MOSQ_ERR_SUCCESS && !m_connected)
+        failed(rc);
     syncSocket();
+    watch();
 }
 
 void MqttClient::housekeeping()
 {
-    if (mosquitto_socket(m_mosq) >= 0)
+    if (mosquitto_socket(m_mosq) >= 0) {
         mosquitto_loop_misc(m_mosq);
+        // A TLS handshake may wait for a step no socket event announces.
+        if (!m_connected)
+            mosquitto_loop(m_mosq, 0, 1);
+    }
     syncSocket();
+    watch();
+}
+
+void MqttClient::watch()
+{
+    if (!m_started || m_stopping || m_connected || m_retry->isActive())
+        return;
+    const bool noSocket = mosquitto_socket(m_mosq) < 0;
+    const bool tooLong = nowMs() - m_attemptAtMs > m_settings.attemptTimeoutMs;
+    if (!noSocket && !tooLong)
+        return;
+    if (!noSocket)
+        mosquitto_disconnect(m_mosq);  // closes the socket of the stuck attempt
+    failed(noSocket ? MOSQ_ERR_NO_CONN : MOSQ_ERR_KEEPALIVE);
+    syncSocket();
+    scheduleReconnect();
+}
+
+void MqttClient::failed(int rc)
+{
+    const QString reason = reasonText(rc, errno, m_libraryError, !m_settings.tlsCa.isEmpty());
+    // A client id taken over stays the reason while connections keep ending short.
+    if (reason == m_problem || m_shortLived >= 3)
+        return;
+    m_problem = reason;
+    qCWarning(bridgeLog).noquote() << "keine Verbindung zu" << QStringLiteral("%1:%2:").arg(m_settings.host).arg(m_settings.port)
+                                   << reason;
 }
 
 void MqttClient::syncSocket()
@@ -236,20 +343,24 @@ void MqttClient::syncSocket()
 
 void MqttClient::scheduleReconnect()
 {
-    if (m_stopping || !m_started)
+    if (m_stopping || !m_started || m_connected || m_retry->isActive())
         return;
-    qCInfo(bridgeLog).noquote() << "neuer Verbindungsversuch in" << m_retryDelayMs << "ms";
+    qCDebug(bridgeLog).noquote() << "neuer Verbindungsversuch in" << m_retryDelayMs << "ms";
     m_retry->start(m_retryDelayMs);
     m_retryDelayMs = std::min(m_retryDelayMs * 2, m_settings.reconnectMaxMs);
 }
 
 void MqttClient::reconnect()
 {
-    if (m_stopping)
+    if (m_stopping || m_connected)
         return;
+    ++m_attempts;
+    m_attemptAtMs = nowMs();
+    m_libraryError.clear();
+    errno = 0;
     const int rc = mosquitto_reconnect_async(m_mosq);
     if (rc != MOSQ_ERR_SUCCESS) {
-        qCInfo(bridgeLog).noquote() << "Broker" << m_settings.host << "nicht erreichbar:" << mosqError(rc);
+        failed(rc);
         scheduleReconnect();
     }
     syncSocket();
@@ -260,12 +371,18 @@ void MqttClient::onConnect(mosquitto*, void* self, int rc)
     auto* c = static_cast<MqttClient*>(self);
     if (rc != 0) {
         // Refused by the broker (credentials, protocol); it closes the connection next.
-        qCWarning(bridgeLog).noquote() << "Broker lehnt die Verbindung ab:"
-                                       << QString::fromUtf8(mosquitto_connack_string(rc));
+        const QString reason = QStringLiteral("der Broker lehnt die Verbindung ab: ") +
+                               QString::fromUtf8(mosquitto_connack_string(rc));
+        if (reason != c->m_problem)
+            qCWarning(bridgeLog).noquote() << reason;
+        c->m_problem = reason;
         return;
     }
     c->m_connected = true;
-    c->m_retryDelayMs = c->m_settings.reconnectFirstMs;
+    c->m_connectedAtMs = nowMs();
+    // A client id taken over again and again stays the problem until a connection lasts.
+    if (c->m_shortLived < 3)
+        c->m_problem.clear();
     qCInfo(bridgeLog).noquote() << "verbunden mit" << c->m_settings.host << c->m_settings.port;
     emit c->connected();
 }
@@ -277,9 +394,29 @@ void MqttClient::onDisconnect(mosquitto*, void* self, int rc)
     c->m_connected = false;
     if (c->m_stopping)
         return;
-    qCWarning(bridgeLog).noquote() << "Verbindung zum Broker getrennt:" << mosqError(rc);
-    if (was)
+    if (was) {
+        // A connection that lasted starts the back-off again; short ones in a row let it grow,
+        // and three of them are most likely a second client with our id taking it over.
+        if (nowMs() - c->m_connectedAtMs >= c->m_settings.stableMs) {
+            c->m_shortLived = 0;
+            c->m_problem.clear();
+            c->m_retryDelayMs = c->m_settings.reconnectFirstMs;
+        } else if (++c->m_shortLived >= 3) {
+            const QString reason =
+                QStringLiteral("der Broker trennt die Verbindung immer wieder kurz nach dem Aufbau: vermutlich verbindet "
+                               "sich ein zweiter Client mit derselben Kennung %1 (jeder Knoten braucht einen eigenen "
+                               "Namen, node bzw. --node)")
+                    .arg(c->m_settings.clientId);
+            if (reason != c->m_problem)
+                qCWarning(bridgeLog).noquote() << reason;
+            c->m_problem = reason;
+        }
+        if (c->m_problem.isEmpty() || c->m_shortLived < 3)
+            qCWarning(bridgeLog).noquote() << "Verbindung zum Broker getrennt:" << mosqError(rc);
         emit c->disconnected();
+    } else {
+        c->failed(rc);
+    }
     // Called from inside the library: the socket is handled after it returns.
     QTimer::singleShot(0, c, &MqttClient::scheduleReconnect);
 }
@@ -288,7 +425,7 @@ void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* mess
 {
     auto* c = static_cast<MqttClient*>(self);
     emit c->message(QString::fromUtf8(message->topic),
-                    QByteArray(static_cast<const char*>(message->payload), message->payloadlen));
+                    QByteArray(static_cast<const char*>(message->payload), message->payloadlen), message->retain);
 }
 
 void MqttClient::onSubscribe(mosquitto*, void* self, int mid, int, const int*)
@@ -296,10 +433,15 @@ void MqttClient::onSubscribe(mosquitto*, void* self, int mid, int, const int*)
     emit static_cast<MqttClient*>(self)->subscribed(mid);
 }
 
-void MqttClient::onLog(mosquitto*, void*, int level, const char* text)
+void MqttClient::onLog(mosquitto*, void* self, int level, const char* text)
 {
-    // The library's own lines name packets and ids, never the password.
-    if (level & (MOSQ_LOG_ERR | MOSQ_LOG_WARNING))
+    // The library's own lines name packets and ids, never the password. Its errors (the TLS
+    // details) become part of the reason, logged once per change.
+    if (level & MOSQ_LOG_ERR) {
+        auto* c = static_cast<MqttClient*>(self);
+        c->m_libraryError += QString::fromUtf8(text) + u' ';
+        qCDebug(bridgeLog).noquote() << "libmosquitto:" << text;
+    } else if (level & MOSQ_LOG_WARNING)
         qCWarning(bridgeLog).noquote() << "libmosquitto:" << text;
     else
         qCDebug(bridgeLog).noquote() << "libmosquitto:" << text;

@@ -130,6 +130,7 @@ int main(int argc, char** argv)
         return configError(config.error());
     bridge::BridgeSetup setup;
     setup.devicePath = parser.value(deviceOption);
+    setup.openCheck = bridge::checkDeviceOpens;
     setup.version = QStringLiteral(TINTARO_VERSION);
     if (!config->passwordFile.isEmpty()) {
         const auto password = bridge::readPasswordFile(config->passwordFile);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,6 +44,8 @@ private slots:
     void passwordFileThatIsAFifo();
     void check_data();
     void check();
+    void checkRefusesWhatWouldFailLater_data();
+    void checkRefusesWhatWouldFailLater();
     void shippedFiles();
 };
 
@@ -255,6 +258,75 @@ void TestBridgeConfig::check()
     QVERIFY(!(r.out + r.err).contains(QLatin1String("Kennwort-das-nie-erscheint")));
 }
 
+void TestBridgeConfig::checkRefusesWhatWouldFailLater_data()
+{
+    // DIR is a fresh folder (0700) with "pw" (a password), "key" (a key), "ca" (the test CA) and
+    // "text" (no certificate); SETUP changes one thing about them.
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("error");
+    const QByteArray tls = "[mqtt]\ntls_ca = DIR/ca\ntls_cert = DIR/ca\ntls_key = DIR/key\n";
+    QTest::newRow("all in order") << tls << "" << "";
+    QTest::newRow("key readable by others") << tls << "chmod 0604 key"
+        << "tls_key DIR/key ist für andere Benutzer zugänglich (Modus 604); „chmod o-rwx DIR/key“ verhindert das";
+    QTest::newRow("key writable by the group") << tls << "chmod 0620 key"
+        << "tls_key DIR/key ist für die Gruppe schreibbar (Modus 620); „chmod g-w DIR/key“ verhindert das";
+    QTest::newRow("key is a symlink") << QByteArray(tls).replace("DIR/key", "DIR/link") << "link key"
+                                      << "tls_key DIR/link ist ein symbolischer Verweis; die Datei selbst angeben";
+    QTest::newRow("key in a folder others can write") << tls << "chmod 0777 ."
+        << "tls_key DIR/key liegt in einem Ordner, in den andere schreiben können (DIR)";
+    QTest::newRow("CA that is no certificate") << QByteArray("[mqtt]\ntls_ca = DIR/text\n") << ""
+        << "tls_ca DIR/text: kein Zertifikat („-----BEGIN CERTIFICATE-----“) in der Datei";
+    QTest::newRow("CA cut short") << QByteArray("[mqtt]\ntls_ca = DIR/ca\n") << "truncate ca"
+        << "tls_ca DIR/ca: Zertifikat 1 ist kein gültiges PEM-Zertifikat";
+    QTest::newRow("CA that is a FIFO") << QByteArray("[mqtt]\ntls_ca = DIR/fifo\n") << "fifo"
+                                       << "tls_ca DIR/fifo: keine reguläre Datei";
+    QTest::newRow("password writable by the group") << QByteArray("[mqtt]\nusername = u\npassword_file = DIR/pw\n")
+        << "chmod 0660 pw" << "password_file DIR/pw ist für die Gruppe schreibbar (Modus 660); „chmod g-w DIR/pw“ verhindert das";
+    QTest::newRow("password is a symlink") << QByteArray("[mqtt]\nusername = u\npassword_file = DIR/link\n") << "link pw"
+        << "password_file DIR/link ist ein symbolischer Verweis; die Datei selbst angeben";
+    QTest::newRow("topic prefix of the broker's own") << QByteArray("[mqtt]\ntopic_prefix = $SYS/tintaro\n") << ""
+        << "topic_prefix „$SYS/tintaro“: kein „$“ am Anfang, keine „+“, „#“ und keine leeren Ebenen";
+    QTest::newRow("--config names a FIFO") << QByteArray() << "config fifo" << "--config DIR/fifo: keine reguläre Datei";
+}
+
+void TestBridgeConfig::checkRefusesWhatWouldFailLater()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, setup);
+    QFETCH(QString, error);
+    Broker broker;  // only for the test CA that openssl makes
+    const Broker::Secure secure{QStringLiteral("u"), QStringLiteral("p"), false};
+    QVERIFY(broker.start(&secure));
+    QFile caSource(broker.caFile());
+    QVERIFY(caSource.open(QIODevice::ReadOnly));
+    const QByteArray ca = caSource.readAll();
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    writeFile(dir, QStringLiteral("pw"), "geheim\n");
+    writeFile(dir, QStringLiteral("key"), "-----BEGIN PRIVATE KEY-----\nMC4CAQAwBQYDK2VwBCIEIA==\n-----END PRIVATE KEY-----\n");
+    writeFile(dir, QStringLiteral("ca"), setup == QLatin1String("truncate ca") ? ca.left(ca.size() - 60) + "\n-----END CERTIFICATE-----\n" : ca, 0644);
+    writeFile(dir, QStringLiteral("text"), "kein Zertifikat\n", 0644);
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+    const QStringList words = setup.split(u' ');
+    if (words.first() == QLatin1String("chmod"))
+        QCOMPARE(::chmod(QFile::encodeName(dir.filePath(words.at(2))).constData(), mode_t(words.at(1).toInt(nullptr, 8))), 0);
+    if (words.first() == QLatin1String("link"))
+        QVERIFY(QFile::link(dir.filePath(words.at(1)), dir.filePath(QStringLiteral("link"))));
+    const QString conf = words.first() == QLatin1String("config")
+                             ? dir.filePath(QStringLiteral("fifo"))
+                             : writeFile(dir, QStringLiteral("bridge.conf"), QByteArray(config).replace("DIR", d.toUtf8()));
+    const Run r = runBridge({QStringLiteral("--config"), conf, QStringLiteral("--check")});
+    ::chmod(QFile::encodeName(d).constData(), 0700);
+    if (error.isEmpty()) {
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        return;
+    }
+    QCOMPARE(r.err, QStringLiteral("tintaro-bridge: ") + QString(error).replace(QLatin1String("DIR"), d) + u'\n');
+    QCOMPARE(r.code, 2);
+}
+
 void TestBridgeConfig::shippedFiles()
 {
     // The example configuration parses and changes nothing: every key is commented out.
@@ -278,6 +350,17 @@ void TestBridgeConfig::shippedFiles()
                                "DeviceAllow=char-hidraw rw", "WantedBy=multi-user.target"})
         QVERIFY2(lines.contains(line), qPrintable(line));
     QVERIFY(!lines.filter(QRegularExpression(QStringLiteral("^User=|^ExecStartPre=\\+"))).size());
+    // Sandboxed: systemd rates its exposure at 2.0 or lower (20 on its threshold's scale).
+    for (const QString line : {"SystemCallFilter=@system-service", "SystemCallFilter=~@privileged @resources",
+                               "MemoryDenyWriteExecute=yes", "ProtectKernelLogs=yes", "ProtectProc=invisible",
+                               "ProcSubset=pid", "UMask=0077"})
+        QVERIFY2(lines.contains(line), qPrintable(line));
+    if (const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")); !analyze.isEmpty()) {
+        const ProgramRun rated = runProgram(analyze, {QStringLiteral("security"), QStringLiteral("--offline=yes"),
+                                                      QStringLiteral("--threshold=20"), unit.fileName()},
+                                            30000);
+        QVERIFY2(rated.code == 0, qPrintable(rated.out.split(u'\n').filter(QStringLiteral("Overall")).join(u' ') + rated.err));
+    }
 
     // The group rule names the group the unit joins.
     QFile rule(QStringLiteral(TINTARO_SOURCE_DIR "/packaging/71-tintaro-bridge.rules"));

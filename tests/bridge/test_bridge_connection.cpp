@@ -3,11 +3,23 @@
 #include "tests/bridge/BridgeRig.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sys/stat.h>
+
+namespace {
+
+// An empty configuration file (--config takes regular files only).
+QString emptyConfig(const Broker& broker)
+{
+    return writeTestFile(broker.dir() + QStringLiteral("/empty.conf"), QByteArray(), 0644);
+}
+
+} // namespace
 
 class TestBridgeConnection : public QObject {
     Q_OBJECT
@@ -17,6 +29,10 @@ private slots:
     void tlsWithPasswordAndCertificate();
     void lastWillOnKill();
     void offlineOnTerm();
+    void everyFailureIsRetried_data();
+    void everyFailureIsRetried();
+    void tlsBrokerRestart();
+    void clientIdTakenOver();
 };
 
 void TestBridgeConnection::brokerRestart()
@@ -29,6 +45,10 @@ void TestBridgeConnection::brokerRestart()
     QVERIFY(QTest::qWaitFor([&] { return !rig.bridge->client().isConnected(); }, 5000));
     // The broker comes back empty (no persistence): all it knows, the bridge tells it again.
     QVERIFY(rig.broker.start());
+    QElapsedTimer back;
+    back.start();
+    QVERIFY(QTest::qWaitFor([&] { return rig.bridge->client().isConnected(); }, 5000));
+    qInfo() << "plain connection back" << back.elapsed() << "ms after the broker was";
     TestClient fresh;
     QVERIFY(fresh.connectTo(rig.broker.port()));
     QVERIFY(fresh.subscribe(QStringLiteral("#")));
@@ -94,7 +114,7 @@ void TestBridgeConnection::lastWillOnKill()
     QProcess bridgeProcess;
     bridgeProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bridgeProcess.start(QStringLiteral(TINTARO_BRIDGE_BINARY),
-                        {QStringLiteral("--config"), QStringLiteral("/dev/null"), QStringLiteral("--broker"),
+                        {QStringLiteral("--config"), emptyConfig(broker), QStringLiteral("--broker"),
                          QStringLiteral("127.0.0.1:%1").arg(broker.port()), QStringLiteral("--node"),
                          QStringLiteral("killnode")});
     QVERIFY(bridgeProcess.waitForStarted());
@@ -114,7 +134,7 @@ void TestBridgeConnection::offlineOnTerm()
     QVERIFY(client.subscribe(QStringLiteral("tintaro/termnode/status")));
     QProcess bridgeProcess;
     bridgeProcess.start(QStringLiteral(TINTARO_BRIDGE_BINARY),
-                        {QStringLiteral("--config"), QStringLiteral("/dev/null"), QStringLiteral("--broker"),
+                        {QStringLiteral("--config"), emptyConfig(broker), QStringLiteral("--broker"),
                          QStringLiteral("127.0.0.1:%1").arg(broker.port()), QStringLiteral("--node"),
                          QStringLiteral("termnode")});
     QVERIFY(bridgeProcess.waitForStarted());
@@ -127,6 +147,94 @@ void TestBridgeConnection::offlineOnTerm()
              QByteArray("offline"));
     // The bridge said it itself, before it disconnected: the log shows no lost connection.
     QVERIFY2(!bridgeProcess.readAllStandardError().contains("getrennt"), "");
+}
+
+void TestBridgeConnection::everyFailureIsRetried_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nobody listens") << "refused" << "Verbindung abgelehnt (läuft der Broker, stimmt der Port?)";
+    QTest::newRow("CA that did not sign the broker") << "untrusted" << "dem Zertifikat des Brokers wird nicht vertraut (tls_ca prüfen)";
+    QTest::newRow("certificate for another host name") << "hostname" << "der Rechnername passt nicht zum Zertifikat des Brokers";
+    QTest::newRow("TLS against the plain port") << "plain" << "kein TLS-Server an diesem Port";
+}
+
+void TestBridgeConnection::everyFailureIsRetried()
+{
+    // Each failure is retried on the back-off, however the attempt failed, with its reason;
+    // once the cause is gone the bridge connects on its next step.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    BridgeRig rig;
+    const Broker::Secure secure{QStringLiteral("u"), QStringLiteral("p"), false};
+    QVERIFY(rig.broker.start(&secure));
+    rig.config.username = secure.user;
+    rig.setup.password = secure.password.toUtf8();
+    rig.config.tlsCa = rig.broker.caFile();
+    rig.config.port = rig.broker.tlsPort();
+    if (kind == QLatin1String("refused")) {
+        rig.config.tlsCa.clear();
+        rig.config.port = freePort();
+    } else if (kind == QLatin1String("untrusted")) {
+        rig.config.tlsCa = rig.broker.clientCert();  // a certificate, but not the broker's CA
+    } else if (kind == QLatin1String("hostname")) {
+        rig.config.host = QStringLiteral("localhost");  // the broker's certificate names 127.0.0.1 only
+    } else {
+        rig.config.port = rig.broker.port();
+    }
+    QVERIFY(!rig.start());
+    QVERIFY2(QTest::qWaitFor([&] { return rig.bridge->client().attempts() >= 4; }, 10000),
+             qPrintable(QString::number(rig.bridge->client().attempts())));
+    QCOMPARE(rig.bridge->client().problem(), reason);
+    QVERIFY(!rig.bridge->client().isConnected());
+}
+
+void TestBridgeConnection::tlsBrokerRestart()
+{
+    // After the broker restarts, a TLS connection comes back on the next back-off step as a
+    // plain one does (it used to wait about 30 s for the library's own timeout).
+    BridgeRig rig;
+    const Broker::Secure secure{QStringLiteral("u"), QStringLiteral("p"), false};
+    QVERIFY(rig.broker.start(&secure));
+    rig.config.username = secure.user;
+    rig.setup.password = secure.password.toUtf8();
+    rig.config.tlsCa = rig.broker.caFile();
+    rig.config.port = rig.broker.tlsPort();
+    QVERIFY2(rig.start(), qPrintable(rig.broker.log()));
+    rig.client.reset();
+    rig.broker.stop();
+    QVERIFY(QTest::qWaitFor([&] { return !rig.bridge->client().isConnected(); }, 5000));
+    QVERIFY(rig.broker.start(&secure));
+    QElapsedTimer back;
+    back.start();
+    QVERIFY(QTest::qWaitFor([&] { return rig.bridge->client().isConnected(); }, 5000));
+    qInfo() << "TLS connection back" << back.elapsed() << "ms after the broker was";
+}
+
+void TestBridgeConnection::clientIdTakenOver()
+{
+    // Two bridges with one node name take the client id from each other: the log says so and
+    // the back-off grows instead of reconnecting at once each time.
+    BridgeRig rig;
+    rig.setup.reconnectFirstMs = 50;
+    rig.setup.reconnectMaxMs = 800;
+    QVERIFY(rig.start());
+    FakeHidBackend otherHid;
+    DeviceWatcher otherWatcher;
+    bridge::Bridge other(rig.config, rig.setup, otherHid, &otherWatcher);
+    QVERIFY(other.start());
+    QSignalSpy reconnects(&rig.bridge->client(), &bridge::MqttClient::connected);
+    const QString id = QStringLiteral("tintaro-bridge-testnode");
+    const auto named = [&](const bridge::MqttClient& c) { return c.problem().contains(id); };
+    QVERIFY(QTest::qWaitFor([&] { return named(rig.bridge->client()) || named(other.client()); }, 10000));
+    QVERIFY2(rig.bridge->client().problem().contains(QLatin1String("derselben Kennung")) ||
+                 other.client().problem().contains(QLatin1String("derselben Kennung")),
+             qPrintable(rig.bridge->client().problem() + other.client().problem()));
+    // With the back-off at 800 ms, 3 s see a handful of connections, not one per 50 ms.
+    reconnects.clear();
+    QTest::qWait(3000);
+    QVERIFY2(reconnects.size() <= 6, qPrintable(QString::number(reconnects.size())));
+    other.stop();
 }
 
 TINTARO_REGISTER_TEST(TestBridgeConnection);

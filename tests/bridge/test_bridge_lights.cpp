@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <cerrno>
+
 namespace {
 
 QJsonObject json(const QByteArray& payload)
@@ -52,6 +54,7 @@ private slots:
     void adoptsTheRetainedState();
     void transmitterUnplugAndReplug();
     void onlyTheNamedDevice();
+    void transmitterThatCannotBeOpened();
     void refused_data();
     void refused();
 };
@@ -66,8 +69,8 @@ void TestBridgeLights::discoveryPayload()
     QVERIFY(!payload.isNull());
     const QJsonObject o = json(payload);
     QCOMPARE(o.keys(), (QStringList{"availability", "availability_mode", "brightness", "command_topic", "device", "effect",
-                                    "effect_list", "name", "schema", "state_topic", "supported_color_modes",
-                                    "unique_id"}));
+                                    "effect_list", "flash", "flash_time_long", "flash_time_short", "name", "origin",
+                                    "schema", "state_topic", "supported_color_modes", "transition", "unique_id"}));
     QCOMPARE(o["name"].toString(), QStringLiteral("Regal"));
     QCOMPARE(o["unique_id"].toString(), QStringLiteral("tintaro_testnode_modul_4"));
     QCOMPARE(o["schema"].toString(), QStringLiteral("json"));
@@ -79,6 +82,12 @@ void TestBridgeLights::discoveryPayload()
     QCOMPARE(o["supported_color_modes"].toArray(), QJsonArray{"rgb"});
     QCOMPARE(o["brightness"], QJsonValue(true));
     QCOMPARE(o["effect"], QJsonValue(true));
+    // Home Assistant sends "transition" and "flash" unless told the light lacks them; it has both.
+    QCOMPARE(o["transition"], QJsonValue(true));
+    QCOMPARE(o["flash"], QJsonValue(true));
+    QCOMPARE(o["flash_time_short"], QJsonValue(2));
+    QCOMPARE(o["flash_time_long"], QJsonValue(10));
+    QCOMPARE(o["origin"].toObject(), (QJsonObject{{"name", "tintaro-bridge"}, {"sw_version", "4.1"}}));
     QCOMPARE(o["effect_list"].toArray(),
              (QJsonArray{"Feste Farbe", "Sequenz 1", "Sequenz 2", "Sequenz 3", "Sequenz 4", "Sequenz 5", "Sequenz 6",
                          "Sequenz 7", "Sequenz 8", "Sequenz 9"}));
@@ -138,6 +147,21 @@ void TestBridgeLights::frames_data()
                        "00 10 a4 00 00 00 00", "00 10 a5 00 00 00 00", "00 10 a6 00 00 00 00",
                        "00 10 84 ff 00 00 00", "00 10 85 00 00 00 00", "00 10 86 07 00 00 00"}
         << QByteArray(R"({"brightness":255,"color":{"b":7,"g":0,"r":255},"color_mode":"rgb","effect":"Feste Farbe","state":"ON"})");
+    QTest::newRow("brightness 0 is OFF and keeps the brightness, as in Home Assistant")
+        << "0" << QList<QByteArray>{R"({"state":"ON","color":{"r":10,"g":20,"b":30},"brightness":100})", R"({"brightness":0})"}
+        << QStringList{"00 10 80 03 00 00 00", "00 10 81 07 00 00 00", "00 10 82 0b 00 00 00",
+                       "00 10 a0 00 00 00 00", "00 10 a1 00 00 00 00", "00 10 a2 00 00 00 00"}
+        << QByteArray(R"({"brightness":100,"color":{"b":30,"g":20,"r":10},"color_mode":"rgb","effect":"Feste Farbe","state":"OFF"})");
+    QTest::newRow("a colour while a sequence plays sets Feste Farbe first")
+        << "2" << QList<QByteArray>{R"({"effect":"Sequenz 3"})", R"({"color":{"r":1,"g":2,"b":3}})"}
+        << QStringList{"00 10 8b 83 00 00 00", "00 10 ab 80 00 00 00", "00 10 88 01 00 00 00", "00 10 89 02 00 00 00",
+                       "00 10 8a 03 00 00 00"}
+        << QByteArray(R"({"brightness":255,"color":{"b":3,"g":2,"r":1},"color_mode":"rgb","effect":"Feste Farbe","state":"ON"})");
+    QTest::newRow("OFF (with Home Assistant's transition 0) while a sequence plays sets Feste Farbe first")
+        << "2" << QList<QByteArray>{R"({"effect":"Sequenz 1"})", R"({"state":"OFF","transition":0})"}
+        << QStringList{"00 10 8b 81 00 00 00", "00 10 ab 80 00 00 00", "00 10 88 00 00 00 00", "00 10 89 00 00 00 00",
+                       "00 10 8a 00 00 00 00"}
+        << QByteArray(R"({"brightness":255,"color":{"b":255,"g":255,"r":255},"color_mode":"rgb","effect":"Feste Farbe","state":"OFF"})");
     QTest::newRow("effect: set mode 128 + 3 on channel 3 of module 3")
         << "3" << QList<QByteArray>{R"({"state":"ON","effect":"Sequenz 3"})"}
         << QStringList{"00 10 8f 83 00 00 00"}
@@ -285,11 +309,13 @@ void TestBridgeLights::adoptsTheRetainedState()
     QVERIFY(QTest::qWaitFor([&] { return rig.bridge->lightState(1).effect == 2; }, 5000));
     QCOMPARE(rig.client->messagesOn(rig.topic(QStringLiteral("modul/1/state"))).size(), 1);  // the retained one
     QCOMPARE(rig.client->messagesOn(rig.topic(QStringLiteral("modul/2/state"))).size(), 0);
+    // The module plays "Sequenz 2": the brightness first sets "Feste Farbe" (mode 128 on channel 3).
     QVERIFY(rig.command(QStringLiteral("modul/1/set"), R"({"brightness":51})"));
-    QCOMPARE(rig.reports(), (QStringList{"00 10 84 02 00 00 00", "00 10 85 04 00 00 00", "00 10 86 06 00 00 00"}));
+    QCOMPARE(rig.reports(), (QStringList{"00 10 87 80 00 00 00", "00 10 a4 02 00 00 00", "00 10 a5 04 00 00 00",
+                                         "00 10 a6 06 00 00 00"}));
     QCOMPARE(rig.client->waitFor(rig.topic(QStringLiteral("modul/1/state")),
                                  [](const QByteArray& p) { return p.contains("\"brightness\":51"); }),
-             QByteArray(R"({"brightness":51,"color":{"b":30,"g":20,"r":10},"color_mode":"rgb","effect":"Sequenz 2","state":"ON"})"));
+             QByteArray(R"({"brightness":51,"color":{"b":30,"g":20,"r":10},"color_mode":"rgb","effect":"Feste Farbe","state":"ON"})"));
     // Once started it no longer listens to the state topics (its own states would come back and,
     // with the broker's Nagle algorithm, delay the next command): a state published now is not
     // taken. The command after it arrives later, so once it ran the state would have been seen.
@@ -344,6 +370,45 @@ void TestBridgeLights::onlyTheNamedDevice()
     QCOMPARE(rig.hid.sent.back().identity, rig.transmitter);
 }
 
+void TestBridgeLights::transmitterThatCannotBeOpened()
+{
+    // Plugged in, but the group rule is missing: "sender" stays offline and the log and the
+    // error topic say what to do; once it opens (the rule in place, re-plugged) it is online.
+    BridgeRig rig;
+    int openError = EACCES;
+    rig.setup.openCheck = [&](const QString&) -> Result<void, int> {
+        if (openError)
+            return Failure{openError};
+        return {};
+    };
+    QVERIFY(rig.start(false));
+    rig.plug();
+    const QString expected =
+        QStringLiteral("der Sender /dev/hidraw1 ist vorhanden, kann aber nicht geöffnet werden (keine Berechtigung): "
+                       "die udev-Regel 71-tintaro-bridge.rules gibt ihn der Gruppe „tintaro“; sie gehört nach "
+                       "/usr/lib/udev/rules.d oder /etc/udev/rules.d, dann „udevadm control --reload“ und den Sender neu "
+                       "einstecken, und die Bridge muss in der Gruppe „tintaro“ laufen (SupplementaryGroups=tintaro im Dienst)");
+    const QJsonObject error = json(rig.client->waitFor(rig.topic(QStringLiteral("error"))));
+    QCOMPARE(error["topic"].toString(), rig.topic(QStringLiteral("sender")));
+    QCOMPARE(error["error"].toString(), expected);
+    QCOMPARE(rig.client->last(rig.topic(QStringLiteral("sender"))), QByteArray("offline"));
+    QVERIFY(!rig.bridge->transmitterUsable());
+    rig.client->clear();
+    QVERIFY(rig.command(QStringLiteral("modul/0/set"), R"({"state":"OFF"})"));
+    QCOMPARE(rig.reports(), QStringList());
+    QCOMPARE(json(rig.client->waitFor(rig.topic(QStringLiteral("error"))))["error"].toString(), expected);
+    for (const auto& m : rig.client->messagesOn(rig.topic(QStringLiteral("sender"))))
+        QCOMPARE(m.payload, QByteArray("offline"));
+
+    openError = 0;
+    rig.unplug();
+    rig.plug();
+    QCOMPARE(rig.client->waitFor(rig.topic(QStringLiteral("sender")), [](const QByteArray& p) { return p == "online"; }),
+             QByteArray("online"));
+    QVERIFY(rig.command(QStringLiteral("modul/0/set"), R"({"state":"OFF"})"));
+    QCOMPARE(rig.reports().size(), 3);
+}
+
 void TestBridgeLights::refused_data()
 {
     QTest::addColumn<QString>("topic");
@@ -352,6 +417,17 @@ void TestBridgeLights::refused_data()
 
     const QByteArray big = R"({"state":"ON","x":")" + QByteArray(70000, 'x') + R"("})";
     QTest::newRow("bad JSON") << "modul/0/set" << QByteArray("{bad") << "kein gültiges JSON: unterminated object (Zeichen 2)";
+    // Qt's parser takes these; they are no JSON and must not act (two of them once ran uploads).
+    QTest::newRow("unknown escape") << "modul/0/set" << QByteArray(R"({"state":"\O\N"})")
+                                    << "kein gültiges JSON: unbekannte Escape-Folge (Zeichen 11)";
+    QTest::newRow("number ending in a point") << "modul/0/set" << QByteArray(R"({"brightness":1.})")
+                                              << "kein gültiges JSON: Ziffer erwartet (Zeichen 16)";
+    QTest::newRow("raw control character") << "modul/0/set" << QByteArray("{\"effect\":\"Feste\x01" "Farbe\"}")
+                                           << "kein gültiges JSON: Steuerzeichen in einer Zeichenkette (Zeichen 16)";
+    QTest::newRow("bad UTF-8") << "modul/0/set" << QByteArray("{\"effect\":\"\xc3\x28\"}")
+                               << "kein gültiges JSON: invalid UTF8 string (Zeichen 11)";
+    QTest::newRow("upload with a number ending in a point") << "modul/0/upload" << QByteArray(R"({"slot":1,"follow":2.,"rgb":""})")
+                                                            << "kein gültiges JSON: Ziffer erwartet (Zeichen 21)";
     QTest::newRow("not an object") << "modul/0/set" << QByteArray("[1,2]") << "kein JSON-Objekt";
     QTest::newRow("brightness 256") << "modul/0/set" << QByteArray(R"({"brightness":256})")
                                     << "brightness muss eine ganze Zahl von 0 bis 255 sein";
@@ -365,9 +441,9 @@ void TestBridgeLights::refused_data()
     QTest::newRow("effect beyond the variant") << "modul/0/set" << QByteArray(R"({"effect":"Sequenz 10"})")
         << "effect muss einer von „Feste Farbe“, „Sequenz 1“, „Sequenz 2“, „Sequenz 3“, „Sequenz 4“, „Sequenz 5“, "
            "„Sequenz 6“, „Sequenz 7“, „Sequenz 8“, „Sequenz 9“ sein";
-    QTest::newRow("unknown key") << "modul/0/set" << QByteArray(R"({"flash":"short"})") << "unbekannter Schlüssel „flash“";
-    QTest::newRow("nothing to do") << "modul/0/set" << QByteArray("{}")
-                                   << "der Befehl enthält weder state noch color, brightness oder effect";
+    QTest::newRow("unknown key") << "modul/0/set" << QByteArray(R"({"color_temp":300})") << "unbekannter Schlüssel „color_temp“";
+    QTest::newRow("nothing to do") << "modul/0/set" << QByteArray(R"({"transition":2})")
+                                   << "der Befehl enthält weder state noch color, brightness, effect oder flash";
     QTest::newRow("module 7") << "modul/7/set" << QByteArray(R"({"state":"ON"})") << "unbekanntes Modul „7“";
     QTest::newRow("module x") << "modul/x/upload" << QByteArray(R"({"slot":1})") << "unbekanntes Modul „x“";
     QTest::newRow("over 64 KiB") << "modul/0/set" << big << "Nachricht zu groß: 70021 Bytes (höchstens 64 KiB)";
@@ -407,6 +483,11 @@ void TestBridgeLights::refused()
     const QJsonObject o = json(reported);
     QCOMPARE(o["topic"].toString(), rig.topic(topic));
     QCOMPARE(o["error"].toString(), error);
+    // Every refused upload of a known module also gets its result, whatever the reason.
+    if (topic.endsWith(QLatin1String("/upload")) && !topic.startsWith(QLatin1String("modul/x"))) {
+        const QJsonObject result = json(rig.client->waitFor(rig.topic(topic + QStringLiteral("/result"))));
+        QCOMPARE(result, (QJsonObject{{"result", "error"}, {"error", error}}));
+    }
     QCOMPARE(rig.reports(), QStringList());
     QCOMPARE(rig.bridge->pending(), 0);
     // Still running: the next command goes out.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 QString FakeHidBackend::plug(Device device)
 {
@@ -88,6 +90,8 @@ Result<void, int> FakeHidBackend::sendFeatureReport(const HidDeviceInfo& device,
         return Failure{ENODEV};
     if (d->failErrno)
         return Failure{d->failErrno};
+    if (blockMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(blockMs));
     sent.push_back({device.identity, std::vector<std::uint8_t>(data, data + std::max(0, length))});
     return {};
 }

@@ -34,6 +34,8 @@ public:
     void setFailErrno(const QString& identity, int error);
 
     std::vector<SentReport> sent;
+    // How long each send blocks, as the real transmitter takes about 28 ms per report on air.
+    int blockMs = 0;
     // The reports sent, as hex ("00 10 88 0a 00 00 00"), so a failed comparison shows the bytes.
     QStringList sentHex() const;
     int enumerations = 0;
