@@ -104,14 +104,10 @@ int main(int argc, char** argv)
     parser.addOptions(options);
     if (!parser.parse(QCoreApplication::arguments()))
         return configError(parser.errorText());
-    if (parser.isSet(helpOption)) {
-        QTextStream(stdout) << helpText(description, options);
-        return ExitOk;
-    }
-    if (parser.isSet(versionOption)) {
-        QTextStream(stdout) << "tintaro-bridge " << TINTARO_VERSION << '\n';
-        return ExitOk;
-    }
+    if (parser.isSet(helpOption))
+        return stdoutput::print("tintaro-bridge", helpText(description, options), ExitOk);
+    if (parser.isSet(versionOption))
+        return stdoutput::print("tintaro-bridge", QStringLiteral("tintaro-bridge " TINTARO_VERSION "\n"), ExitOk);
     if (!parser.positionalArguments().isEmpty())
         return configError(QStringLiteral("unerwartetes Argument „%1“").arg(parser.positionalArguments().first()));
     if (parser.isSet(verboseOption))
