@@ -144,6 +144,12 @@ Result<int, QString> openFolder(const QByteArray& folder, bool create)
         struct stat entry {};
         if ((error == ELOOP || error == ENOTDIR) && ::fstatat(current.get(), name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(entry.st_mode)) {
+            // In a folder others may write to (sticky, as /tmp), anyone may have placed the link:
+            // only root's and the user's own are followed, as the kernel's protected_symlinks does.
+            if ((here.st_mode & 022) != 0 && entry.st_uid != 0 && entry.st_uid != ::geteuid())
+                return Failure{QStringLiteral("der Verweis %1 gehört einem anderen Benutzer (%2)")
+                                   .arg(shownFileName(fileNameFromBytes(shown.endsWith('/') ? shown + name : shown + '/' + name)))
+                                   .arg(entry.st_uid)};
             if (++links > LinkLimit)
                 return Failure{systemReason(ELOOP)};
             QByteArray target(PATH_MAX, '\0');

@@ -58,6 +58,8 @@ SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, Sequence
     FarbwerteLeeren1 =
         item("FarbwerteLeeren1", QStringLiteral("Farb&werte leeren"), &SequenceEditMenu::FarbwerteLeeren1Click);
     FarbwerteLeeren1->setShortcut(QKeySequence(Qt::Key_Delete));
+    // Delete belongs to the grid: with the focus elsewhere in the window it clears nothing.
+    FarbwerteLeeren1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     menu.addSeparator();
     SchrittEinfuegen1 =
         item("SchrittEinfuegen1", QStringLiteral("Schritt einfü&gen"), &SequenceEditMenu::SchrittEinfuegen1Click);

@@ -238,6 +238,14 @@ void TestEditingKeys::deleteKeyClearsTheSelectedLevels()
     QVERIFY(!w.cellEditor());
     w.action("Rueckgaengig1")->trigger();
     QCOMPARE(w.rows(2, 4), QStringList({"255 0 255 0", "510 0 255 255", "765 0 0 255"}));
+    // Elsewhere in the window Delete is not the grid's: with the focus on the track bar nothing is cleared.
+    auto* track = w.form->findChild<QWidget*>(QStringLiteral("TrackBar1"));
+    QVERIFY(track);
+    track->setFocus();
+    const int steps = w.history().steps();
+    QTest::keyClick(track, Qt::Key_Delete);
+    QCOMPARE(w.rows(2, 4), QStringList({"255 0 255 0", "510 0 255 255", "765 0 0 255"}));
+    QCOMPARE(w.history().steps(), steps);
     // In an open cell editor Delete stays the editor's key.
     QLineEdit* e = w.typeInto(RedCol, 5, QStringLiteral("12"));
     QVERIFY(e);

@@ -314,6 +314,9 @@ void TestCliCommands::toggleFileOfOthersIsNotTouched_data()
     // Another user could turn the link to their own folder at any time.
     QTest::newRow("link in a folder writable by others")
         << "link in shared" << "der Ordner @DIR@/shared ist auch für andere beschreibbar (Rechte 0777)";
+    // A sticky folder (as /tmp) is passable, but a link another user placed there is not followed.
+    QTest::newRow("link of another user in a sticky folder") << "foreign link in sticky"
+                                                             << "der Verweis @DIR@/sticky/link gehört einem anderen Benutzer (65534)";
 }
 
 void TestCliCommands::toggleFileOfOthersIsNotTouched()
@@ -350,6 +353,18 @@ void TestCliCommands::toggleFileOfOthersIsNotTouched()
                           QFile::encodeName(root.filePath(QStringLiteral("shared/link"))).constData()) == 0);
         rig.toggleFile = root.filePath(QStringLiteral("shared/link/toggle"));
         reason.replace(QStringLiteral("@DIR@"), rig.dir.path());
+    } else if (kind == "foreign link in sticky") {
+        if (::geteuid() != 0)
+            QSKIP("giving a link to another user needs root");
+        const QDir root(rig.dir.path());
+        QVERIFY(root.mkdir(QStringLiteral("sticky")) && root.mkdir(QStringLiteral("own")));
+        QVERIFY(::chmod(QFile::encodeName(root.filePath(QStringLiteral("sticky"))).constData(), 01777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(root.filePath(QStringLiteral("own"))).constData(), 0700) == 0);
+        const QByteArray link = QFile::encodeName(root.filePath(QStringLiteral("sticky/link")));
+        QVERIFY(::symlink(QFile::encodeName(root.filePath(QStringLiteral("own"))).constData(), link.constData()) == 0);
+        QVERIFY(::lchown(link.constData(), 65534, 65534) == 0);
+        rig.toggleFile = root.filePath(QStringLiteral("sticky/link/toggle"));
+        reason.replace(QStringLiteral("@DIR@"), rig.dir.path());
     } else if (kind == "folder") {
         QVERIFY(QDir(rig.dir.path()).mkdir(QStringLiteral("shared")));
         const QByteArray shared = QFile::encodeName(rig.dir.filePath(QStringLiteral("shared")));
@@ -370,7 +385,7 @@ void TestCliCommands::toggleFileOfOthersIsNotTouched()
     QCOMPARE(after.st_size, before.st_size);
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    if (kind == "folder" || kind == "link in shared")
+    if (kind == "folder" || kind == "link in shared" || kind == "foreign link in sticky")
         QVERIFY(!QFileInfo::exists(rig.toggleFile));
 }
 
