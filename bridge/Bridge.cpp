@@ -250,7 +250,7 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
     }
     if (payload.size() > MaxPayload) {
         const QString error = QStringLiteral("Nachricht zu groß: %1 Bytes (höchstens 64 KiB)").arg(payload.size());
-        if (command->kind == QLatin1String("upload") && target >= 0 && m_config.modules[std::size_t(target)].announced)
+        if (command->kind == QLatin1String("upload") && target >= 0)
             refuseUpload(target, error);
         else
             reportError(topic, error);
@@ -269,7 +269,12 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
         return;
     }
     if (target < 0 || !m_config.modules[std::size_t(target)].announced) {
-        reportError(topic, QStringLiteral("unbekanntes Modul „%1“").arg(command->target));
+        const QString error = QStringLiteral("unbekanntes Modul „%1“").arg(command->target);
+        // Every refused upload is answered on its result topic, also one to a module not announced.
+        if (command->kind == QLatin1String("upload") && target >= 0)
+            refuseUpload(target, error);
+        else
+            reportError(topic, error);
         return;
     }
     qCDebug(bridgeLog).noquote() << topic << payload;

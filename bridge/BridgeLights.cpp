@@ -162,8 +162,11 @@ void Bridge::stepAnimations()
                 p.levels.reset();
                 p.modeAfter.reset();
                 p.modeBefore = end.effect;
-            } else {
-                p.levels = a->flash ? channelLevels(end) : a->to;
+            } else if (a->flash) {
+                p.levels = channelLevels(end);
+            } else if (a->lastStep < 0 || a->lastLevels != a->to) {
+                // The last step already sent the target unless the clock skipped it.
+                p.levels = a->to;
             }
             p.state = end;
             a.reset();

@@ -415,6 +415,8 @@ void MqttClient::onDisconnect(mosquitto*, void* self, int rc)
             qCWarning(bridgeLog).noquote() << "Verbindung zum Broker getrennt:" << mosqError(rc);
         emit c->disconnected();
     } else {
+        // An attempt that never connected: whatever took the client id is not what fails now.
+        c->m_shortLived = 0;
         c->failed(rc);
     }
     // Called from inside the library: the socket is handled after it returns.

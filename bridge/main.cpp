@@ -126,7 +126,6 @@ int main(int argc, char** argv)
         return configError(config.error());
     bridge::BridgeSetup setup;
     setup.devicePath = parser.value(deviceOption);
-    setup.openCheck = bridge::checkDeviceOpens;
     setup.version = QStringLiteral(TINTARO_VERSION);
     if (!config->passwordFile.isEmpty()) {
         const auto password = bridge::readPasswordFile(config->passwordFile);
@@ -146,6 +145,9 @@ int main(int argc, char** argv)
     UdevWatcher watcher(QStringLiteral("udev"));
     // Virtual: the lights drive emulated modules; each command's result goes to the log.
     const bool virtualModules = parser.isSet(virtualOption) || config->virtualTransmitter;
+    // The virtual transmitter has no device node to open; a real one must open for this user.
+    if (!virtualModules)
+        setup.openCheck = bridge::checkDeviceOpens;
     emulator::ModuleEmulator modules;
     emulator::VirtualTransmitterBackend virtualBackend(modules);
     for (int m = 0; m < emulator::ModuleCount; ++m)

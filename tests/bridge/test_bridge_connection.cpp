@@ -29,6 +29,7 @@ private slots:
     void tlsWithPasswordAndCertificate();
     void lastWillOnKill();
     void offlineOnTerm();
+    void virtualTransmitterIsUsable();
     void everyFailureIsRetried_data();
     void everyFailureIsRetried();
     void tlsBrokerRestart();
@@ -147,6 +148,32 @@ void TestBridgeConnection::offlineOnTerm()
              QByteArray("offline"));
     // The bridge said it itself, before it disconnected: the log shows no lost connection.
     QVERIFY2(!bridgeProcess.readAllStandardError().contains("getrennt"), "");
+}
+
+// The program itself with --virtual: the emulated transmitter has no device node, so it must not
+// be put through the check that a real one opens; it is announced usable and takes a colour.
+void TestBridgeConnection::virtualTransmitterIsUsable()
+{
+    Broker broker;
+    QVERIFY(broker.start());
+    TestClient client;
+    QVERIFY(client.connectTo(broker.port()));
+    QVERIFY(client.subscribe(QStringLiteral("tintaro/virtnode/#")));
+    QProcess bridgeProcess;
+    bridgeProcess.start(QStringLiteral(TINTARO_BRIDGE_BINARY),
+                        {QStringLiteral("--config"), emptyConfig(broker), QStringLiteral("--broker"),
+                         QStringLiteral("127.0.0.1:%1").arg(broker.port()), QStringLiteral("--node"),
+                         QStringLiteral("virtnode"), QStringLiteral("--virtual")});
+    QVERIFY(bridgeProcess.waitForStarted());
+    QCOMPARE(client.waitFor(QStringLiteral("tintaro/virtnode/sender"), [](const QByteArray& p) { return p == "online"; }, 10000),
+             QByteArray("online"));
+    client.publish(QStringLiteral("tintaro/virtnode/modul/2/set"), R"({"state":"ON","color":{"r":200,"g":10,"b":30}})");
+    const QByteArray state = client.waitFor(QStringLiteral("tintaro/virtnode/modul/2/state"),
+                                            [](const QByteArray& p) { return p.contains("200"); }, 10000);
+    QVERIFY2(state.contains(R"("state":"ON")"), state.constData());
+    QVERIFY(client.messagesOn(QStringLiteral("tintaro/virtnode/error")).isEmpty());
+    bridgeProcess.terminate();
+    QVERIFY(bridgeProcess.waitForFinished(5000));
 }
 
 void TestBridgeConnection::everyFailureIsRetried_data()
