@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -73,7 +74,17 @@ bool writeAll(int fd, const QByteArray& bytes)
 Result<void, QString> saveUnderRawName(const QString& path, const RgbFileData& data)
 {
     const auto fail = [&]() -> Result<void, QString> { return Failure{writeError(path)}; };
-    const QByteArray bytes = fileNameToBytes(path);
+    QByteArray bytes = fileNameToBytes(path);
+    // A link is written through, as the save through Qt does: its target gets the content and
+    // the link stays a link.
+    struct stat link {};
+    if (::lstat(bytes.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char* resolved = ::realpath(bytes.constData(), nullptr);
+        if (!resolved)
+            return fail();
+        bytes = QByteArray(resolved);
+        ::free(resolved);
+    }
     const qsizetype slash = bytes.lastIndexOf('/');
     const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : bytes.left(slash);
     const QByteArray name = bytes.mid(slash + 1);
@@ -104,7 +115,7 @@ Result<void, QString> saveUnderRawName(const QString& path, const RgbFileData& d
         existing = file.read(RgbFileSizeLimit);
         if (file.error() != QFileDevice::NoError)
             return fail();
-        mode = st.st_mode & 07777;
+        mode = st.st_mode & 0777;  // never a set-id bit on what we write
     } else if (errno != ENOENT) {
         return fail();
     }

@@ -147,7 +147,7 @@ bool SequenceFileCommands::save()
 bool SequenceFileCommands::write(const QString& path)
 {
     m_path = path;
-    emit fileNamed(QFileInfo(path).fileName());
+    emit fileNamed(shownFileName(QFileInfo(path).fileName()));
     if (const auto written = saveRgbFile(path, collect()); !written) {
         m_prompts.showException(written.error());
         return false;

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -42,6 +43,7 @@ private slots:
     void fileNameBytes_data();
     void fileNameBytes();
     void loadNameThatIsNotUtf8();
+    void saveThroughALinkWithANameThatIsNotUtf8();
 };
 
 namespace {
@@ -458,6 +460,35 @@ void TestRgbFile::loadNameThatIsNotUtf8()
     const auto gone = loadRgbFile(name);
     QVERIFY(!gone.ok());
     QCOMPARE(gone.error().text, QStringLiteral("Datei %1/lat\ufffd.rgb kann nicht gelesen werden").arg(dir.path()));
+}
+
+// Saved under a name that is not UTF-8 which is a link: the content goes to the link's target,
+// the link stays a link, and a set-id bit of the old file is not carried over.
+void TestRgbFile::saveThroughALinkWithANameThatIsNotUtf8()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray target = QFile::encodeName(dir.path()) + "/ziel.rgb";
+    const QByteArray link = QFile::encodeName(dir.path()) + "/verweis\xe9.rgb";
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    const QByteArray content("[Sequenz]\nTS3=33\n");
+    QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+    ::close(fd);
+    QVERIFY(::chmod(target.constData(), 04640) == 0);
+    QVERIFY(::symlink("ziel.rgb", link.constData()) == 0);
+
+    RgbFileData data;
+    data.steps[3].ts = 44;
+    QVERIFY(saveRgbFile(fileNameFromBytes(link), data).ok());
+    struct stat st {};
+    QVERIFY(::lstat(link.constData(), &st) == 0);
+    QVERIFY(S_ISLNK(st.st_mode));
+    QVERIFY(::stat(target.constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    const auto back = loadRgbFile(QFile::decodeName(target));
+    QVERIFY(back.ok());
+    QCOMPARE(back->steps[3].ts, qint64(44));
 }
 
 TINTARO_REGISTER_TEST(TestRgbFile);
