@@ -54,7 +54,8 @@ SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, Sequence
     Kopieren1 = item("Kopieren1", QStringLiteral("&Kopieren"), &SequenceEditMenu::Kopieren1Click);
     Kopieren1->setShortcut(QKeySequence::Copy);
     Einfuegen1 = item("Einfuegen1", QStringLiteral("&Einfügen"), &SequenceEditMenu::Einfuegen1Click);
-    Einfuegen1->setShortcut(QKeySequence::Paste);
+    // Both paste keys of the desktop; Shift+Insert too, or a cell editor would take it for its text.
+    Einfuegen1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
     FarbwerteLeeren1 =
         item("FarbwerteLeeren1", QStringLiteral("Farb&werte leeren"), &SequenceEditMenu::FarbwerteLeeren1Click);
     FarbwerteLeeren1->setShortcut(QKeySequence(Qt::Key_Delete));

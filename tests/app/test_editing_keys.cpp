@@ -76,6 +76,15 @@ void TestEditingKeys::clipboardShortcutsInAnOpenColourCell()
     QCOMPARE(w.shown("Rueckgaengig1"), QStringLiteral("Rückgängig: Ausschneiden: Zeile 10"));
     w.action("Rueckgaengig1")->trigger();
     QCOMPARE(w.rows(10, 10), QStringList({"700 4 5 6"}));
+
+    // Shift+Insert, the other paste key, pastes steps as rows as well.
+    w.setClipboard(QStringLiteral("800\t7\t8\t9\n"));
+    w.clickCell(RedCol, 11);
+    e = w.cellEditor();
+    QVERIFY(e);
+    QTest::keyClick(e, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(w.rows(11, 11), QStringList({"800 7 8 9"}));
+    QVERIFY(!w.cellEditor());
 }
 
 // The spin boxes would take Ctrl+Z for their own text; the window's history wins.
