@@ -3,14 +3,14 @@
 #include "BridgeLog.h"
 #include "protocol/ModeCommands.h"
 #include "document/UploadSession.h"
-#include "link/DeviceWatcher.h"
+#include "link/DevicePath.h"
 #include "link/Frames.h"
 #include "link/HidDevice.h"
 #include "link/HidDeviceController.h"
+#include "link/LinkSteps.h"
 #include "link/TransmitterDiscovery.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,14 +29,6 @@ const QByteArray Online = QByteArrayLiteral("online");
 const QByteArray Offline = QByteArrayLiteral("offline");
 constexpr qsizetype MaxPayload = 64 * 1024;
 
-bool samePath(const QString& a, const QString& b)
-{
-    if (a == b)
-        return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 } // namespace
 
 Result<void, int> checkDeviceOpens(const QString& path)
@@ -48,26 +40,31 @@ Result<void, int> checkDeviceOpens(const QString& path)
     return {};
 }
 
+LinkOptions Bridge::linkOptions(const BridgeConfig& config, const BridgeSetup& setup, HidBackend& hid,
+                                DeviceWatcher* watcher, Transmitter::PauseFunction pause)
+{
+    LinkOptions options;
+    options.backend = &hid;
+    options.watcher = watcher;
+    // --device: onDeviceChange takes the transmitter at that path instead.
+    options.discovery = setup.devicePath.isEmpty();
+    options.repeatCount = config.repeat;
+    options.repeatDelayMs = config.delayMs;
+    // The pause between paced frames serves the broker connection instead of sleeping.
+    options.pause = std::move(pause);
+    return options;
+}
+
 Bridge::Bridge(const BridgeConfig& config, const BridgeSetup& setup, HidBackend& hid, DeviceWatcher* watcher,
                QObject* parent)
     : QObject(parent),
       m_config(config),
       m_setup(setup),
       m_topics(config.topicPrefix, config.node, config.discoveryPrefix),
-      m_controller(std::make_unique<THidDeviceController>(hid))
+      m_link(linkOptions(config, setup, hid, watcher, [this](int ms) { m_client.serve(ms); }))
 {
-    // The discovery connects to the controller first, so onDeviceChange sees its choice.
-    if (setup.devicePath.isEmpty())
-        m_discovery = std::make_unique<TransmitterDiscovery>(*m_controller, m_transmitter);
-    connect(m_controller.get(), &THidDeviceController::deviceChange, this, &Bridge::onDeviceChange);
-    if (watcher)
-        connect(watcher, &DeviceWatcher::devicesChanged, m_controller.get(),
-                &THidDeviceController::DeviceChangeNotification);
-
-    m_transmitter.setRepeatCount(config.repeat);
-    m_transmitter.setRepeatDelayMs(config.delayMs);
-    // The pause between paced frames serves the broker connection instead of sleeping.
-    m_transmitter.setPause([this](int ms) { m_client.serve(ms); });
+    // Connected after the link's discovery, so onDeviceChange sees its choice.
+    connect(m_link.controller.get(), &THidDeviceController::deviceChange, this, &Bridge::onDeviceChange);
 
     connect(&m_client, &MqttClient::connected, this, &Bridge::onConnected);
     connect(&m_client, &MqttClient::message, this, &Bridge::onMessage);
@@ -135,7 +132,7 @@ void Bridge::publishAll()
     publishDiscovery();
     publishKnownStates();
     if (transmitterPresent() && !transmitterUsable())
-        reportError(m_topics.sender(), unusableText());
+        reportError(m_topics.sender(), unusableKind(), unusableText());
 }
 
 void Bridge::publishKnownStates()
@@ -169,22 +166,16 @@ QStringList Bridge::effects(int target) const
     return effectList(slotCount(m_config, target));
 }
 
-void Bridge::reportError(const QString& topic, const QString& error)
+void Bridge::reportError(const QString& topic, ErrorKind kind, const QString& error)
 {
     qCWarning(bridgeLog).noquote() << topic << ":" << error;
-    m_client.publish(m_topics.error(), errorPayload(topic, error), false);
+    m_client.publish(m_topics.error(), errorPayload(topic, kind, error), false);
 }
 
 void Bridge::onDeviceChange()
 {
     if (!m_setup.devicePath.isEmpty()) {
-        THidDevice* chosen = nullptr;
-        for (const auto& d : m_controller->devices())
-            if (d->pluggedIn() && samePath(d->path(), m_setup.devicePath) &&
-                d->vendorId() == TransmitterDiscovery::VendorId && d->productId() == TransmitterDiscovery::ProductId &&
-                TransmitterDiscovery::deviceName(*d) == TransmitterDiscovery::ProductName)
-                chosen = d.get();
-        m_transmitter.setDevice(chosen);
+        m_transmitter.setDevice(deviceAtPath(*m_link.controller, m_setup.devicePath, &TransmitterDiscovery::isTransmitter));
     }
     const int wasError = m_openError;
     m_openError = 0;
@@ -197,13 +188,20 @@ void Bridge::onDeviceChange()
     if (present)
         qCInfo(bridgeLog).noquote() << "Sender angeschlossen:" << m_transmitter.device()->path();
     else if (transmitterPresent())
-        reportError(m_topics.sender(), unusableText());
+        reportError(m_topics.sender(), unusableKind(), unusableText());
     else
         qCWarning(bridgeLog) << "kein Sender angeschlossen";
     if (m_client.isConnected()) {
         m_senderPublished = present;
         m_client.publish(m_topics.sender(), present ? Online : Offline, true);
     }
+}
+
+ErrorKind Bridge::unusableKind() const
+{
+    if (!transmitterPresent())
+        return ErrorKind::NoTransmitter;
+    return m_openError == EACCES || m_openError == EPERM ? ErrorKind::NoPermission : ErrorKind::CannotOpen;
 }
 
 QString Bridge::unusableText() const
@@ -251,9 +249,9 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
     if (payload.size() > MaxPayload) {
         const QString error = QStringLiteral("Nachricht zu groß: %1 Bytes (höchstens 64 KiB)").arg(payload.size());
         if (command->kind == QLatin1String("upload") && target >= 0)
-            refuseUpload(target, error);
+            refuseUpload(target, ErrorKind::TooLarge, error);
         else
-            reportError(topic, error);
+            reportError(topic, ErrorKind::TooLarge, error);
         return;
     }
     if (command->kind == QLatin1String("state")) {
@@ -272,23 +270,23 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
         const QString error = QStringLiteral("unbekanntes Modul „%1“").arg(command->target);
         // Every refused upload is answered on its result topic, also one to a module not announced.
         if (command->kind == QLatin1String("upload") && target >= 0)
-            refuseUpload(target, error);
+            refuseUpload(target, ErrorKind::UnknownModule, error);
         else
-            reportError(topic, error);
+            reportError(topic, ErrorKind::UnknownModule, error);
         return;
     }
     qCDebug(bridgeLog).noquote() << topic << payload;
     if (command->kind == QLatin1String("set")) {
         auto light = parseLightCommand(payload, effects(target));
         if (!light) {
-            reportError(topic, light.error());
+            reportError(topic, ErrorKind::InvalidCommand, light.error());
             return;
         }
         takeLightCommand(target, *light);
     } else if (command->kind == QLatin1String("upload")) {
         auto upload = parseUploadRequest(payload, m_config, target);
         if (!upload) {
-            refuseUpload(target, upload.error());
+            refuseUpload(target, ErrorKind::InvalidUpload, upload.error());
             return;
         }
         m_order.push_back(Entry{target, std::move(*upload)});
@@ -296,11 +294,12 @@ void Bridge::onMessage(const QString& topic, const QByteArray& payload, bool ret
     }
 }
 
-void Bridge::refuseUpload(int target, const QString& error)
+void Bridge::refuseUpload(int target, ErrorKind kind, const QString& error)
 {
-    reportError(m_topics.upload(target), error);
+    reportError(m_topics.upload(target), kind, error);
     m_client.publish(m_topics.uploadResult(target),
                      QJsonDocument(QJsonObject{{QStringLiteral("result"), QStringLiteral("error")},
+                                               {QStringLiteral("code"), errorCode(kind)},
                                                {QStringLiteral("error"), error}})
                          .toJson(QJsonDocument::Compact),
                      false);
@@ -371,14 +370,6 @@ void Bridge::sendOnce(int target, const ChannelFrame& f)
         m_lastRefusal = statusText(outcome);
 }
 
-PacedOutcome Bridge::sendPaced(int target, const ChannelFrame& f)
-{
-    const PacedOutcome outcome = m_transmitter.sendPaced(target, f);
-    if (outcome.refused > 0)
-        m_lastRefusal = frames::featureErrorText(outcome.error);
-    return outcome;
-}
-
 void Bridge::runUpload(int t, const UploadRequest& r)
 {
     const auto publishResult = [&](QJsonObject o) {
@@ -388,8 +379,10 @@ void Bridge::runUpload(int t, const UploadRequest& r)
     };
     if (!transmitterUsable()) {
         const QString error = unusableText();
-        reportError(m_topics.upload(t), error);
-        publishResult({{QStringLiteral("result"), QStringLiteral("error")}, {QStringLiteral("error"), error}});
+        reportError(m_topics.upload(t), unusableKind(), error);
+        publishResult({{QStringLiteral("result"), QStringLiteral("error")},
+                       {QStringLiteral("code"), errorCode(unusableKind())},
+                       {QStringLiteral("error"), error}});
         return;
     }
     m_lastRefusal.clear();
@@ -403,28 +396,11 @@ void Bridge::runUpload(int t, const UploadRequest& r)
     const LoadedSequenceSource source(r.sequence, r.slotIndex, r.followIndex);
     const UploadResult uploaded =
         UploadSession(m_transmitter, source, RefusedFrames::CountAndGoOn, std::move(hooks)).run(t, r.sequence.maxSteps);
-    int frames = uploaded.frames;
-    int notSent = uploaded.notSent;
-    const auto commit = [&](const auto& commitFrames) {
-        for (const ChannelFrame& f : commitFrames) {
-            ++frames;
-            if (!sendPaced(t, f).reached())
-                ++notSent;
-        }
-    };
-    switch (r.then) {
-    case Commit::Store:
-        commit(protocol::storeFrames());
-        break;
-    case Commit::Play:
-        commit(protocol::playFrames());
-        break;
-    case Commit::Abandon:
-        commit(protocol::abandonFrames());
-        break;
-    case Commit::None:
-        break;
-    }
+    const StepOutcome committed = sendCommitStep(m_transmitter, t, r.then);
+    if (committed.refusal)
+        m_lastRefusal = frames::featureErrorText(committed.refusal->error);
+    const int frames = uploaded.frames + committed.frames;
+    const int notSent = uploaded.notSent + committed.notSent;
     const unsigned checksum = uploaded.checksum;
     QJsonObject o{{QStringLiteral("result"), notSent == 0 ? QStringLiteral("ok") : QStringLiteral("incomplete")},
                   {QStringLiteral("checksum"), QString::asprintf("0x%02X", checksum)},
@@ -433,8 +409,9 @@ void Bridge::runUpload(int t, const UploadRequest& r)
     if (notSent > 0) {
         const QString error = QString::fromStdString(protocol::incompleteUploadText(notSent, frames)) +
                               (m_lastRefusal.isEmpty() ? QString() : QStringLiteral(" (") + m_lastRefusal + u')');
+        o.insert(QStringLiteral("code"), errorCode(ErrorKind::Incomplete));
         o.insert(QStringLiteral("error"), error);
-        reportError(m_topics.upload(t), error);
+        reportError(m_topics.upload(t), ErrorKind::Incomplete, error);
     }
     qCInfo(bridgeLog).noquote() << "Sequenz an Modul" << targetText(t) << "übertragen,"
                                 << QString::asprintf("CRC=0x%02X", checksum);

@@ -6,6 +6,7 @@
 #include "MqttClient.h"
 #include "protocol/Protocol.h"
 #include "link/Transmitter.h"
+#include "link/TransmitterLink.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,8 +20,6 @@
 
 class DeviceWatcher;
 class HidBackend;
-class THidDeviceController;
-class TransmitterDiscovery;
 
 namespace bridge {
 
@@ -103,14 +102,15 @@ private:
     void publishDiscovery();
     void publishState(int target);
     void publishKnownStates();
-    void reportError(const QString& topic, const QString& error);
+    // P/N/error: the code of the kind beside the German text.
+    void reportError(const QString& topic, ErrorKind kind, const QString& error);
     void takeLightCommand(int target, const LightCommand& command);
     void startAnimation(int target, Animation animation);
     void stepAnimations();
     // The target's pending value, created (and ordered last) when there is none.
     PendingLight& pendingFor(int target);
     void dropPending(int target);
-    void refuseUpload(int target, const QString& error);
+    void refuseUpload(int target, ErrorKind kind, const QString& error);
     void scheduleNext();
     void runNext();
     // Another program holds the transmitter: tries again shortly; a long wait is logged once.
@@ -119,16 +119,16 @@ private:
     void runUpload(int target, const UploadRequest& request);
     // One frame to the target's channel; a refusal's text goes to m_lastRefusal.
     void sendOnce(int target, const ChannelFrame& frame);
-    PacedOutcome sendPaced(int target, const ChannelFrame& frame);
     QStringList effects(int target) const;
+    static LinkOptions linkOptions(const BridgeConfig& config, const BridgeSetup& setup, HidBackend& hid,
+                                   DeviceWatcher* watcher, Transmitter::PauseFunction pause);
 
     BridgeConfig m_config;
     BridgeSetup m_setup;
     Topics m_topics;
     MqttClient m_client;
-    std::unique_ptr<THidDeviceController> m_controller;
-    Transmitter m_transmitter;
-    std::unique_ptr<TransmitterDiscovery> m_discovery;
+    TransmitterLink m_link;
+    Transmitter& m_transmitter = m_link.transmitter;
     std::array<LightState, TargetCount> m_states{};   // as sent and published
     std::array<LightState, TargetCount> m_desired{};  // after every command taken so far
     std::array<std::array<int, 3>, TargetCount> m_shown{};  // the channel levels last sent
@@ -151,7 +151,8 @@ private:
     QElapsedTimer m_busySince;      // since when another program holds the transmitter
     bool m_busyLogged = false;      // that wait has been logged
     int m_openError = 0;            // errno of the failed open check of the present transmitter
-    QString unusableText() const;   // why no frame can be sent now
+    ErrorKind unusableKind() const; // why no frame can be sent now
+    QString unusableText() const;   // the same in words
 };
 
 } // namespace bridge

@@ -3,6 +3,7 @@
 
 #include "BridgeLog.h"
 #include "protocol/ModeCommands.h"
+#include "link/LinkSteps.h"
 
 #include <algorithm>
 
@@ -205,7 +206,7 @@ void Bridge::runLight(int t)
             m_order.push_back(Entry{t, std::nullopt});
     };
     if (!transmitterUsable()) {
-        reportError(topic, unusableText());
+        reportError(topic, unusableKind(), unusableText());
         m_animations[std::size_t(t)].reset();
         m_desired[std::size_t(t)] = m_states[std::size_t(t)];
         settle();
@@ -224,16 +225,18 @@ void Bridge::runLight(int t)
     if (p.modeBefore)
         mode(*p.modeBefore);
     if (p.levels) {
-        for (int channel = ChannelRed; channel <= ChannelBlue; ++channel)
-            sendOnce(t, {m_toggle, channel, (*p.levels)[std::size_t(channel)]});
-        m_toggle = !m_toggle;
+        const ColourOutcome colour = sendColour(m_transmitter, t, m_toggle, *p.levels);
+        for (const SendOutcome& outcome : colour.outcomes)
+            if (outcome.refused())
+                m_lastRefusal = statusText(outcome);
+        m_toggle = colour.nextToggle;
     }
     if (p.modeAfter)
         mode(*p.modeAfter);
     m_transmitter.setSharedToggles({shared ? shared->standard : false, m_toggle});
     settle();
     if (!m_lastRefusal.isEmpty()) {
-        reportError(topic, QStringLiteral("der Sender nimmt den Befehl nicht an: ") + m_lastRefusal);
+        reportError(topic, ErrorKind::Refused, QStringLiteral("der Sender nimmt den Befehl nicht an: ") + m_lastRefusal);
         m_animations[std::size_t(t)].reset();
         m_desired[std::size_t(t)] = m_states[std::size_t(t)];
         return;

@@ -190,9 +190,30 @@ std::optional<LightState> parseStatePayload(const QByteArray& payload, const QSt
     return s;
 }
 
-QByteArray errorPayload(const QString& topic, const QString& error)
+QString errorCode(ErrorKind kind)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("topic"), topic}, {QStringLiteral("error"), error}})
+    struct Code {
+        ErrorKind kind;
+        const char* code;
+    };
+    static constexpr Code Codes[] = {
+        {ErrorKind::NoTransmitter, "no_transmitter"}, {ErrorKind::NoPermission, "no_permission"},
+        {ErrorKind::CannotOpen, "cannot_open"},       {ErrorKind::Refused, "refused"},
+        {ErrorKind::Incomplete, "incomplete"},        {ErrorKind::TooLarge, "too_large"},
+        {ErrorKind::UnknownModule, "unknown_module"}, {ErrorKind::InvalidCommand, "invalid_command"},
+        {ErrorKind::InvalidUpload, "invalid_upload"},
+    };
+    for (const Code& c : Codes)
+        if (c.kind == kind)
+            return QString::fromLatin1(c.code);
+    return QStringLiteral("error");
+}
+
+QByteArray errorPayload(const QString& topic, ErrorKind kind, const QString& error)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("topic"), topic},
+                                     {QStringLiteral("code"), errorCode(kind)},
+                                     {QStringLiteral("error"), error}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -314,13 +335,9 @@ Result<UploadRequest, QString> parseUploadRequest(const QByteArray& payload, con
 
     const QJsonValue then = o.value(QLatin1String("then"));
     if (then.isUndefined())
-        r.then = Commit::None;
-    else if (then.toString() == QLatin1String("speichern"))
-        r.then = Commit::Store;
-    else if (then.toString() == QLatin1String("abspielen"))
-        r.then = Commit::Play;
-    else if (then.toString() == QLatin1String("abbruch"))
-        r.then = Commit::Abandon;
+        r.then = protocol::CommitStep::None;
+    else if (const auto step = protocol::commitStepNamed(then.toString().toStdString()))
+        r.then = *step;
     else
         return Failure{QStringLiteral("then muss „speichern“, „abspielen“ oder „abbruch“ sein")};
 

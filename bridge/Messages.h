@@ -3,6 +3,7 @@
 
 #include "BridgeConfig.h"
 #include "base/Result.h"
+#include "protocol/Upload.h"
 #include "document/LoadedSequence.h"
 
 #include <QByteArray>
@@ -66,8 +67,25 @@ QByteArray discoveryPayload(const BridgeConfig& config, const Topics& topics, in
 QByteArray statePayload(const LightState& state, const QStringList& effects);
 // A state as statePayload writes it (a retained one from an earlier run); nothing when it is not one.
 std::optional<LightState> parseStatePayload(const QByteArray& payload, const QStringList& effects);
-// {"topic": …, "error": …} for P/N/error.
-QByteArray errorPayload(const QString& topic, const QString& error);
+// What went wrong with a message or a send. Programs reading P/N/error or an upload's result
+// tell the cases apart by the code (errorCode), which stays as it is; the German text beside it
+// is for people.
+enum class ErrorKind {
+    NoTransmitter,   // no transmitter plugged in: nothing sent
+    NoPermission,    // the transmitter is there but may not be opened (udev rule, group)
+    CannotOpen,      // the transmitter is there but does not open for another reason
+    Refused,         // the transmitter refused a frame of the command
+    Incomplete,      // frames of an upload reached the transmitter in none of their sendings
+    TooLarge,        // the message is over 64 KiB
+    UnknownModule,   // the topic names no announced module
+    InvalidCommand,  // a light command that is no JSON or has a value out of range
+    InvalidUpload,   // an upload command that is no JSON, misses a field or carries no usable sequence
+};
+// "no_transmitter", "no_permission", "cannot_open", "refused", "incomplete", "too_large",
+// "unknown_module", "invalid_command", "invalid_upload".
+QString errorCode(ErrorKind kind);
+// {"topic": …, "code": …, "error": …} for P/N/error.
+QByteArray errorPayload(const QString& topic, ErrorKind kind, const QString& error);
 
 enum class Flash { Short, Long };
 // How long a flash blinks (seconds, as discovery announces them) and its rhythm: on and off
@@ -95,11 +113,10 @@ LightState applyCommand(LightState state, const LightCommand& command);
 // Whether the command sends channel frames: all but one that only names an effect.
 bool sendsChannels(const LightCommand& command);
 
-enum class Commit { None, Store, Play, Abandon };
 struct UploadRequest {
     int slotIndex = 0;   // 0 "Sequenz 1" ..
     int followIndex = 0; // 0 keine, 1 Feste Farbe, S + 1 "Sequenz S"
-    Commit then = Commit::None;
+    protocol::CommitStep then = protocol::CommitStep::None;
     LoadedSequence sequence;
     QStringList notes;   // what the check corrected
 };

@@ -134,18 +134,14 @@ bool readPercent(const QString& text, protocol::Percentages& out, QString& error
     return true;
 }
 
-bool readThen(const QString& text, Then& out, QString& error)
+bool readThen(const QString& text, protocol::CommitStep& out, QString& error)
 {
-    if (text == QLatin1String("speichern"))
-        out = Then::Store;
-    else if (text == QLatin1String("abspielen"))
-        out = Then::Play;
-    else if (text == QLatin1String("abbruch"))
-        out = Then::Abandon;
-    else {
+    const auto step = protocol::commitStepNamed(text.toStdString());
+    if (!step) {
         error = QStringLiteral("--then: „%1“ ist weder speichern, abspielen noch abbruch").arg(text);
         return false;
     }
+    out = *step;
     return true;
 }
 
@@ -358,6 +354,23 @@ Result<Options, QString> parseArguments(const QStringList& args)
 QString versionText()
 {
     return QStringLiteral("tintaro-send %1").arg(QLatin1String(Version));
+}
+
+int exitCode(EndKind kind)
+{
+    struct Code {
+        EndKind kind;
+        ExitCode code;
+    };
+    static constexpr Code Codes[] = {{EndKind::Ok, ExitOk},
+                                     {EndKind::Failed, ExitFailed},
+                                     {EndKind::Usage, ExitUsage},
+                                     {EndKind::NoTransmitter, ExitNoTransmitter},
+                                     {EndKind::Busy, ExitBusy}};
+    for (const Code& c : Codes)
+        if (c.kind == kind)
+            return c.code;
+    return ExitFailed;
 }
 
 QString helpText()

@@ -16,11 +16,21 @@
 namespace cli {
 
 enum class Command { Help, Version, List, Rc5, Frame, Rgb, Mode, Reset, Upload };
-// The commit that follows an upload.
-enum class Then { None, Store, Play, Abandon };
 
 // The exit codes.
 enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitNoTransmitter = 3, ExitBusy = 4 };
+
+// How a run ended, as its parts report it. Only the top of the run (runTintaroSend) turns it
+// into the exit code and the message.
+enum class EndKind { Ok, Failed, Usage, NoTransmitter, Busy };
+struct RunEnd {
+    EndKind kind = EndKind::Ok;
+    // What the message says beyond the kind: the usage error, why no transmitter, who holds it;
+    // empty for a failure whose messages are out already (the check's, a refused report's).
+    QString detail;
+};
+// Ok 0, Failed 1, Usage 2, NoTransmitter 3, Busy 4.
+int exitCode(EndKind kind);
 
 // How long a run waits by default for a transmitter that another program holds.
 constexpr int WaitSecondsStart = 30;
@@ -49,7 +59,7 @@ struct Options {
     int slot = 1;         // "Sequenz S", 1..9
     int follow = 0;       // follow-up index: 0 keine, 1 Feste Farbe, S + 1 for "Sequenz S"
     protocol::Percentages percent;
-    Then then = Then::None;
+    protocol::CommitStep then = protocol::CommitStep::None;  // --then: the commit after the upload
 };
 
 // args without the program's name. Fails with the usage error's message.

@@ -11,10 +11,10 @@
 #include "document/LoadedSequence.h"
 #include "document/UploadSession.h"
 #include "link/HidDeviceController.h"
+#include "link/LinkSteps.h"
 #include "link/Transmitter.h"
+#include "link/TransmitterLink.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFile>
 #include <QTextStream>
 
@@ -85,25 +85,18 @@ QString unreadableReason(const QString& path)
     return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The sending part of a run: the controller, the transmitter, and the outcome of its reports.
+// The sending part of a run: the link (controller and transmitter, no discovery: the run
+// chooses the device once) and the outcome of its reports.
 class Link {
 public:
-    Link(const Environment& env, const Options& o) : m_env(env), m_controller(*env.backend)
+    Link(const Environment& env, const Options& o) : m_env(env), m_link(linkOptions(env, o))
     {
-        // The controller's first enumeration is queued; deliver it now.
-        QCoreApplication::sendPostedEvents(&m_controller, QEvent::MetaCall);
-        m_transmitter.setProgramName(QStringLiteral("tintaro-send"));
-        m_transmitter.setLockFolder(env.lockFolder);
-        m_transmitter.setRepeatCount(o.repeat);
-        m_transmitter.setRepeatDelayMs(o.delayMs);
-        if (env.pause)
-            m_transmitter.setPause(env.pause);
-        QObject::connect(&m_transmitter, &Transmitter::reported, [this](const SendOutcome& outcome) {
+        QObject::connect(&transmitter(), &Transmitter::reported, [this](const SendOutcome& outcome) {
             if (outcome.refused()) {
                 *m_env.err << statusText(outcome) << '\n';
                 m_failed = true;
                 // The run stops at the first refused report: later sends are skipped.
-                m_transmitter.setDevice(nullptr);
+                transmitter().setDevice(nullptr);
             } else if (m_echo) {
                 *m_env.out << statusText(outcome) << '\n';
             }
@@ -113,8 +106,8 @@ public:
         m_echo = !o.quiet;
     }
 
-    THidDeviceController& controller() { return m_controller; }
-    Transmitter& transmitter() { return m_transmitter; }
+    THidDeviceController& controller() { return *m_link.controller; }
+    Transmitter& transmitter() { return m_link.transmitter; }
     bool failed() const { return m_failed; }
     void setEcho(bool echo) { m_echo = echo; }
 
@@ -122,41 +115,75 @@ public:
     void sendPaced(int module, const ChannelFrame& f)
     {
         if (!m_failed)
-            m_transmitter.sendPaced(module, f);
+            transmitter().sendPaced(module, f);
     }
     void sendOnce(int module, const ChannelFrame& f)
     {
         if (!m_failed)
-            m_transmitter.sendOnce(module, f);
+            transmitter().sendOnce(module, f);
     }
 
 private:
+    static LinkOptions linkOptions(const Environment& env, const Options& o)
+    {
+        LinkOptions options;
+        options.backend = env.backend;
+        options.discovery = false;
+        options.enumerateNow = true;
+        options.programName = QStringLiteral("tintaro-send");
+        options.lockFolder = env.lockFolder;
+        options.repeatCount = o.repeat;
+        options.repeatDelayMs = o.delayMs;
+        options.pause = env.pause;
+        return options;
+    }
+
     const Environment& m_env;
-    THidDeviceController m_controller;
-    Transmitter m_transmitter;
+    TransmitterLink m_link;
     bool m_failed = false;
     bool m_echo = true;
 };
 
-int usageError(const Environment& env, const QString& message)
+// The edge of a run: its end's message on standard error, and its exit code.
+int finish(const Environment& env, const RunEnd& end)
 {
-    *env.err << "tintaro-send: " << message << '\n'
-             << QStringLiteral("„tintaro-send --help“ zeigt die Befehle.") << '\n';
-    return ExitUsage;
+    switch (end.kind) {
+    case EndKind::Ok:
+        break;
+    case EndKind::Usage:
+        *env.err << "tintaro-send: " << end.detail << '\n'
+                 << QStringLiteral("„tintaro-send --help“ zeigt die Befehle.") << '\n';
+        break;
+    case EndKind::Busy:
+        *env.err << QStringLiteral("tintaro-send: Sender belegt: ein anderes Programm überträgt gerade") << end.detail
+                 << '\n';
+        break;
+    case EndKind::Failed:
+    case EndKind::NoTransmitter:
+        if (!end.detail.isEmpty())
+            *env.err << "tintaro-send: " << end.detail << '\n';
+        break;
+    }
+    return exitCode(end.kind);
 }
 
-// The list marks the transmitter that a sending run would take; its exit code and message are
-// the ones that run would end with when it cannot take one.
-int listDevices(const Options& o, const Environment& env, Link& link)
+RunEnd endOf(const Link& link)
+{
+    // A refused report has its line out already.
+    return {link.failed() ? EndKind::Failed : EndKind::Ok, {}};
+}
+
+// The list marks the transmitter that a sending run would take; its end is the one that run
+// would have when it cannot take one.
+RunEnd listDevices(const Options& o, const Environment& env, Link& link)
 {
     const TransmitterChoice choice =
         chooseTransmitter(link.controller(), link.transmitter(), o.device, env.openCheck);
     for (const QString& line : deviceListLines(link.controller(), choice.device, env.openCheck))
         *env.out << line << '\n';
     if (choice.problem.isEmpty())
-        return ExitOk;
-    *env.err << "tintaro-send: " << choice.problem << '\n';
-    return ExitNoTransmitter;
+        return {};
+    return {EndKind::NoTransmitter, choice.problem};
 }
 
 // The frames of one direct command (rc5, frame, rgb, mode), sent once each, with the toggle of
@@ -179,11 +206,10 @@ void sendDirect(const Options& o, Link& link, ToggleState& toggles)
         break;
     }
     case Command::Rgb: {
-        // Three frames with one toggle, then one inversion.
+        // Three frames with one toggle, then one inversion. The run's first frames: nothing
+        // was refused before them.
         const bool toggle = o.toggle.value_or(toggles.extended);
-        for (int channel = ChannelRed; channel <= ChannelBlue; ++channel)
-            link.sendOnce(m, {toggle, channel, o.values[std::size_t(channel)]});
-        toggles.extended = !toggle;
+        toggles.extended = sendColour(t, m, toggle, o.values).nextToggle;
         break;
     }
     case Command::Mode: {
@@ -203,13 +229,13 @@ void sendDirect(const Options& o, Link& link, ToggleState& toggles)
     }
 }
 
-int sendWithToggles(const Options& o, const Environment& env, Link& link)
+RunEnd sendWithToggles(const Options& o, const Environment& env, Link& link)
 {
     if (o.virtualTransmitter) {
         // The emulated modules start afresh each run: the toggle file belongs to the real ones.
         ToggleState toggles;
         sendDirect(o, link, toggles);
-        return link.failed() ? ExitFailed : ExitOk;
+        return endOf(link);
     }
     // Held from the read through the send to the write: a run started meanwhile waits and then
     // reads the bits this one leaves.
@@ -217,12 +243,10 @@ int sendWithToggles(const Options& o, const Environment& env, Link& link)
     if (file.lockTimedOut()) {
         // Sending without the bits would repeat the other run's toggle: the module would take
         // this command for a repetition of that one.
-        *env.err << QStringLiteral("tintaro-send: die Toggle-Datei %1 ist seit %2 s von einem anderen Lauf gesperrt; "
-                                   "nichts gesendet")
-                        .arg(shownFileName(env.toggleFile))
-                        .arg(ToggleLockWaitMs / 1000)
-                 << '\n';
-        return ExitFailed;
+        return {EndKind::Failed, QStringLiteral("die Toggle-Datei %1 ist seit %2 s von einem anderen Lauf gesperrt; "
+                                                "nichts gesendet")
+                                     .arg(shownFileName(env.toggleFile))
+                                     .arg(ToggleLockWaitMs / 1000)};
     }
     ToggleState toggles = file.load();
     // The transmitter's own bits, which every program sending to it keeps, come first: the
@@ -236,12 +260,12 @@ int sendWithToggles(const Options& o, const Environment& env, Link& link)
     if (const auto saved = file.save(toggles); !saved)
         *env.err << QStringLiteral("tintaro-send: Warnung: der Toggle-Zustand kann nicht gespeichert werden: ")
                  << saved.error() << '\n';
-    return link.failed() ? ExitFailed : ExitOk;
+    return endOf(link);
 }
 
 // Waits up to --wait seconds for the transmitter that another program holds. The job then
 // holds it for the whole run, so nothing of another program comes between this run's frames.
-bool waitForTransmitter(const Options& o, const Environment& env, Link& link, TransmitterJob& job)
+RunEnd waitForTransmitter(const Options& o, const Environment& env, Link& link, TransmitterJob& job)
 {
     constexpr int StepMs = 100;
     for (long long waitedMs = 0; !job.tryAgain(); waitedMs += StepMs) {
@@ -249,54 +273,50 @@ bool waitForTransmitter(const Options& o, const Environment& env, Link& link, Tr
             QString holder;
             if (const auto h = link.transmitter().lockHolder())
                 holder = QStringLiteral(" (%1, PID %2)").arg(h->program).arg(h->pid);
-            *env.err << QStringLiteral("tintaro-send: Sender belegt: ein anderes Programm überträgt gerade") << holder
-                     << '\n';
-            return false;
+            return {EndKind::Busy, holder};
         }
         if (env.lockWait)
             env.lockWait(StepMs);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(StepMs));
     }
-    return true;
+    return {};
 }
 
-int reset(const Options& o, Link& link)
+RunEnd reset(const Options& o, Link& link)
 {
     for (const ChannelFrame& f : protocol::resetFrames())
         link.sendPaced(o.moduleIndex, f);
-    return link.failed() ? ExitFailed : ExitOk;
+    return endOf(link);
 }
 
-// Reads and checks the file. When it is unusable the message is out, and the failure is the
-// exit code.
-Result<LoadedSequence, int> loadSequence(const Options& o, const Environment& env)
+// Reads and checks the file. When it is unusable the failure says how the run ends.
+Result<LoadedSequence, RunEnd> loadSequence(const Options& o, const Environment& env)
 {
     const auto data = loadRgbFile(o.file);
     if (!data) {
         const bool unreadable = data.error().kind == RgbFileError::Kind::Unreadable;
         const QString reason = unreadable ? unreadableReason(o.file) : QString();
-        *env.err << "tintaro-send: " << data.error().text
-                 << (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) << '\n';
-        return Failure{int(ExitFailed)};
+        return Failure{RunEnd{EndKind::Failed,
+                              data.error().text + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)}};
     }
     StderrReporter reporter(*env.err);
     LoadedSequence s = acceptSequenceFile(*data, reporter);
     if (!s.check.complete)
-        return Failure{int(ExitFailed)};
+        return Failure{RunEnd{EndKind::Failed, {}}};
     const int slotCount = variantSlotCount(s.variant);
     const QString forVariant = QStringLiteral(" (die Datei ist für %1)").arg(variantName(s.variant));
     if (o.slot > slotCount)
-        return Failure{usageError(
-            env, QStringLiteral("--slot: „%1“ liegt nicht in 1..%2").arg(o.slot).arg(slotCount) + forVariant)};
+        return Failure{RunEnd{EndKind::Usage,
+                              QStringLiteral("--slot: „%1“ liegt nicht in 1..%2").arg(o.slot).arg(slotCount) + forVariant}};
     // Follow-up index: 0 keine, 1 Feste Farbe, S + 1 for "Sequenz S".
     if (o.follow - 1 > slotCount)
-        return Failure{usageError(
-            env, QStringLiteral("--follow: „%1“ liegt nicht in 1..%2").arg(o.follow - 1).arg(slotCount) + forVariant)};
+        return Failure{RunEnd{
+            EndKind::Usage, QStringLiteral("--follow: „%1“ liegt nicht in 1..%2").arg(o.follow - 1).arg(slotCount) + forVariant}};
     return s;
 }
 
-int upload(const Options& o, const Environment& env, Link& link, const LoadedSequence& s)
+RunEnd upload(const Options& o, const Environment& env, Link& link, const LoadedSequence& s)
 {
     link.setEcho(false);
     const int total = protocol::uploadFrameCount(s.maxSteps);
@@ -317,48 +337,32 @@ int upload(const Options& o, const Environment& env, Link& link, const LoadedSeq
     if (env.progress)
         *env.err << '\n';
     if (result.end != UploadResult::End::Completed)
-        return ExitFailed;
+        return {EndKind::Failed, {}};
     const std::uint8_t checksum = result.checksum;
     *env.out << QString::asprintf("CRC=0x%02X", unsigned(checksum)) << '\n';
     env.out->flush();
 
-    switch (o.then) {
-    case Then::Store:
-        for (const ChannelFrame& f : protocol::storeFrames())
-            link.sendPaced(o.moduleIndex, f);
-        break;
-    case Then::Play:
-        for (const ChannelFrame& f : protocol::playFrames())
-            link.sendPaced(o.moduleIndex, f);
-        break;
-    case Then::Abandon:
-        for (const ChannelFrame& f : protocol::abandonFrames())
-            link.sendPaced(o.moduleIndex, f);
-        break;
-    case Then::None:
-        break;
-    }
-    return link.failed() ? ExitFailed : ExitOk;
+    // The first refused frame ends the step, as every send of the run.
+    sendCommitStep(link.transmitter(), o.moduleIndex, o.then, OnRefusal::Stop);
+    return endOf(link);
 }
 
 } // namespace
 
 namespace {
 
-int sendCommand(const Options& o, const Environment& env, const std::optional<LoadedSequence>& sequence)
+RunEnd sendCommand(const Options& o, const Environment& env, const std::optional<LoadedSequence>& sequence)
 {
     Link link(env, o);
     if (o.command == Command::List)
         return listDevices(o, env, link);
 
     const auto taken = takeTransmitter(link.controller(), link.transmitter(), o.device, env.openCheck);
-    if (!taken) {
-        *env.err << "tintaro-send: " << taken.error() << '\n';
-        return ExitNoTransmitter;
-    }
+    if (!taken)
+        return {EndKind::NoTransmitter, taken.error()};
     TransmitterJob job(link.transmitter());
-    if (!waitForTransmitter(o, env, link, job))
-        return ExitBusy;
+    if (RunEnd waited = waitForTransmitter(o, env, link, job); waited.kind != EndKind::Ok)
+        return waited;
     switch (o.command) {
     case Command::Reset:
         return reset(o, link);
@@ -375,7 +379,7 @@ int runTintaroSend(const QStringList& args, const Environment& env)
 {
     const auto parsed = parseArguments(args);
     if (!parsed)
-        return usageError(env, parsed.error());
+        return finish(env, {EndKind::Usage, parsed.error()});
     const Options& o = *parsed;
     if (o.command == Command::Help) {
         *env.out << helpText();
@@ -391,11 +395,11 @@ int runTintaroSend(const QStringList& args, const Environment& env)
     if (o.command == Command::Upload) {
         auto loaded = loadSequence(o, env);
         if (!loaded)
-            return loaded.error();
+            return finish(env, loaded.error());
         sequence = std::move(*loaded);
     }
     if (!o.virtualTransmitter)
-        return sendCommand(o, env, sequence);
+        return finish(env, sendCommand(o, env, sequence));
 
     VirtualModules modules;
     if (sequence)
@@ -403,7 +407,7 @@ int runTintaroSend(const QStringList& args, const Environment& env)
     Environment virtualEnv = env;
     virtualEnv.backend = &modules.backend;
     virtualEnv.openCheck = [](const QString&) { return Result<void, int>(); };
-    const int code = sendCommand(o, virtualEnv, sequence);
+    const int code = finish(env, sendCommand(o, virtualEnv, sequence));
     if (o.command != Command::List)
         modules.print(*env.out, o.moduleIndex);
     return code;

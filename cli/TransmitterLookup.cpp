@@ -1,12 +1,12 @@
 #include "TransmitterLookup.h"
 
+#include "link/DevicePath.h"
 #include "link/HidDevice.h"
 #include "link/HidDeviceController.h"
 #include "link/Transmitter.h"
 #include "link/TransmitterDiscovery.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -16,12 +16,6 @@
 namespace cli {
 
 namespace {
-
-bool hasTransmitterIds(const THidDevice& device)
-{
-    return device.vendorId() == TransmitterDiscovery::VendorId &&
-           device.productId() == TransmitterDiscovery::ProductId;
-}
 
 QString orDash(const QString& text)
 {
@@ -50,15 +44,6 @@ QString statusText(THidDevice& device, const THidDevice* taken, const OpenCheck&
     return state;
 }
 
-// The same node under another name (a symlink such as /dev/transmitter) counts as the same.
-bool samePath(const QString& a, const QString& b)
-{
-    if (a == b)
-        return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 } // namespace
 
 Result<void, int> checkOpen(const QString& path)
@@ -72,14 +57,14 @@ Result<void, int> checkOpen(const QString& path)
 
 bool isTransmitter(THidDevice& device)
 {
-    return hasTransmitterIds(device) && TransmitterDiscovery::deviceName(device) == TransmitterDiscovery::ProductName;
+    return TransmitterDiscovery::isTransmitter(device);
 }
 
 QStringList deviceListLines(THidDeviceController& controller, const THidDevice* taken, const OpenCheck& openCheck)
 {
     QStringList lines;
     for (const auto& d : controller.devices()) {
-        if (!d->pluggedIn() || !hasTransmitterIds(*d))
+        if (!d->pluggedIn() || !TransmitterDiscovery::hasTransmitterIds(*d))
             continue;
         lines << QStringList{d->path(), orDash(d->GetProductName()), orDash(d->GetSerialNumber()),
                              statusText(*d, taken, openCheck)}
@@ -124,10 +109,8 @@ TransmitterChoice chooseTransmitter(THidDeviceController& controller, Transmitte
             return choice;
         }
     } else {
-        THidDevice* device = nullptr;
-        for (const auto& d : controller.devices())
-            if (d->pluggedIn() && samePath(d->path(), devicePath))
-                device = d.get();
+        // The same node under another name (a symlink such as /dev/transmitter) counts as the same.
+        THidDevice* device = deviceAtPath(controller, devicePath);
         if (!device) {
             choice.problem = QStringLiteral("%1 ist kein HID-Gerät; %2").arg(devicePath, notFoundMessage());
             return choice;

@@ -34,6 +34,16 @@ QString TransmitterDiscovery::deviceName(THidDevice& device)
     return name;
 }
 
+bool TransmitterDiscovery::hasTransmitterIds(const THidDevice& device)
+{
+    return device.vendorId() == VendorId && device.productId() == ProductId;
+}
+
+bool TransmitterDiscovery::isTransmitter(THidDevice& device)
+{
+    return hasTransmitterIds(device) && deviceName(device) == ProductName;
+}
+
 void TransmitterDiscovery::HidCtlDeviceChange()
 {
     if (m_controller.CountByProductName(ProductName) == 0) {

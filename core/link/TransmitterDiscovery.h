@@ -26,6 +26,10 @@ public:
     // The product string, else " [Device VID=XXXX PID=XXXX]"; " [Serial=...]" appended
     // when the device reports a serial number.
     static QString deviceName(THidDevice& device);
+    // The transmitter's vendor and product ids.
+    static bool hasTransmitterIds(const THidDevice& device);
+    // Those ids and its name: the product string, no serial number.
+    static bool isTransmitter(THidDevice& device);
 
 public slots:
     // The controller's OnDeviceChange handler.

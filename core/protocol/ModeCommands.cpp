@@ -24,4 +24,11 @@ std::array<ChannelFrame, 2> resetFrames()
     return {ChannelFrame{true, ChannelControl, 128}, ChannelFrame{false, ChannelControl, 0}};
 }
 
+ColourFrames colourFrames(bool toggle, const std::array<int, 3>& levels)
+{
+    return {{ChannelFrame{toggle, ChannelRed, levels[0]}, ChannelFrame{toggle, ChannelGreen, levels[1]},
+             ChannelFrame{toggle, ChannelBlue, levels[2]}},
+            !toggle};
+}
+
 } // namespace protocol

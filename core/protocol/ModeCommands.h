@@ -19,4 +19,12 @@ ChannelFrame storeModeFrame(bool toggle);
 // (1, 3, 128) then (0, 3, 0); the upload's "Abbruch" sends the same pair.
 std::array<ChannelFrame, 2> resetFrames();
 
+// One colour as the direct 16-bit send puts it out: red, green and blue on channels 0..2, all
+// three with the same toggle; the toggle is inverted once afterwards, for the whole colour.
+struct ColourFrames {
+    std::array<ChannelFrame, 3> frames;
+    bool nextToggle;  // the toggle of the next command
+};
+ColourFrames colourFrames(bool toggle, const std::array<int, 3>& levels);
+
 } // namespace protocol

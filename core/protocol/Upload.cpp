@@ -75,6 +75,36 @@ std::array<ChannelFrame, 2> abandonFrames()
     return resetFrames();
 }
 
+std::vector<ChannelFrame> commitFrames(CommitStep step)
+{
+    const auto list = [](const auto& frames) { return std::vector<ChannelFrame>(frames.begin(), frames.end()); };
+    switch (step) {
+    case CommitStep::Store:
+        return list(storeFrames());
+    case CommitStep::Play:
+        return list(playFrames());
+    case CommitStep::Abandon:
+        return list(abandonFrames());
+    case CommitStep::None:
+        break;
+    }
+    return {};
+}
+
+std::optional<CommitStep> commitStepNamed(std::string_view word)
+{
+    struct Named {
+        std::string_view word;
+        CommitStep step;
+    };
+    static constexpr std::array<Named, 3> Words{
+        {{"speichern", CommitStep::Store}, {"abspielen", CommitStep::Play}, {"abbruch", CommitStep::Abandon}}};
+    for (const Named& n : Words)
+        if (n.word == word)
+            return n.step;
+    return std::nullopt;
+}
+
 std::string pendingChecksumCaption()
 {
     return "Übertragen (CRC=0x__)";

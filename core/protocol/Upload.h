@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The sequence upload: two opening frames, one frame per data byte on channel 0 with the
 // toggle alternating from byte to byte, and a checksum frame on channel 1. Afterwards the
@@ -46,6 +49,15 @@ ChannelFrame dataFrame(int position, std::uint8_t byte);  // (position mod 2, 0,
 std::array<ChannelFrame, 2> storeFrames();            // "Speichern": (0, 2, 1), (1, 2, 1)
 std::array<ChannelFrame, 1> playFrames();             // "Abspielen": (0, 2, 2)
 std::array<ChannelFrame, 2> abandonFrames();          // "Abbruch": the reset pair
+
+// What follows an upload: nothing (the module waits), "Speichern", "Abspielen" or "Abbruch".
+// The window's buttons, tintaro-send's --then and the bridge's "then" all name one of these.
+enum class CommitStep { None, Store, Play, Abandon };
+// The frames of the step, each sent paced to the module; none for CommitStep::None.
+std::vector<ChannelFrame> commitFrames(CommitStep step);
+// The step a word names, as the command line and the bridge's messages write it: "speichern",
+// "abspielen", "abbruch". Nothing for any other word.
+std::optional<CommitStep> commitStepNamed(std::string_view word);
 
 // Captions of the upload button (UTF-8): while sending, and with the checksum sent
 // ("Übertragen (CRC=0x69)": two upper-case hex digits).

@@ -1,22 +1,25 @@
 #include "app/ProgramState.h"
 
-#include "link/DeviceWatcher.h"
 #include "link/HidDeviceController.h"
 #include "link/TransmitterDiscovery.h"
 
-ProgramState::ProgramState(HidBackend* hid, DeviceWatcher* watcher)
+namespace {
+LinkOptions linkOptions(HidBackend* hid, DeviceWatcher* watcher)
 {
+    LinkOptions options;
+    options.backend = hid;
+    options.watcher = watcher;
     // The name the other programs show while the window holds the transmitter.
-    transmitter.setProgramName(QStringLiteral("tintaro"));
-    if (!hid)
-        return;
-    hidController = std::make_unique<THidDeviceController>(*hid);
-    hidController->setObjectName(QStringLiteral("HidCtl"));
-    discovery = std::make_unique<TransmitterDiscovery>(*hidController, transmitter);
-    if (watcher)
-        QObject::connect(watcher, &DeviceWatcher::devicesChanged, hidController.get(),
-                         &THidDeviceController::DeviceChangeNotification);
+    options.programName = QStringLiteral("tintaro");
+    return options;
+}
+} // namespace
+
+ProgramState::ProgramState(HidBackend* hid, DeviceWatcher* watcher) : link(linkOptions(hid, watcher))
+{
+    if (hidController)
+        hidController->setObjectName(QStringLiteral("HidCtl"));
 }
 
-// Members go in reverse order: the discovery, then the controller, then the transmitter.
+// The document goes first, then the link: its discovery, its controller, its transmitter.
 ProgramState::~ProgramState() = default;

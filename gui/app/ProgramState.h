@@ -3,6 +3,7 @@
 #include "document/PlaybackModel.h"
 #include "document/SequenceDocument.h"
 #include "link/Transmitter.h"
+#include "link/TransmitterLink.h"
 
 #include <memory>
 
@@ -24,11 +25,12 @@ public:
     ProgramState(const ProgramState&) = delete;
     ProgramState& operator=(const ProgramState&) = delete;
 
-    Transmitter transmitter;
+    // The transmitter, the HID device controller and the discovery (both null without a HID layer),
+    // assembled as every program assembles them.
+    TransmitterLink link;
+    Transmitter& transmitter = link.transmitter;
+    std::unique_ptr<THidDeviceController>& hidController = link.controller;
+    std::unique_ptr<TransmitterDiscovery>& discovery = link.discovery;
     SequenceDocument document;
     PlaybackModel playback;
-    // Null without a HID layer. Declared after the transmitter: the discovery lets go of
-    // the device before the controller that owns it goes.
-    std::unique_ptr<THidDeviceController> hidController;
-    std::unique_ptr<TransmitterDiscovery> discovery;
 };

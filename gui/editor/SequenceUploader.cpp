@@ -5,6 +5,7 @@
 #include "document/SequenceDocument.h"
 #include "editor/SequencePanel.h"
 #include "document/UploadSession.h"
+#include "link/LinkSteps.h"
 #include "link/Transmitter.h"
 
 #include <QEvent>
@@ -150,26 +151,23 @@ void SequenceUploader::abandonTransfer()
     m_closing = false;
 }
 
-template <typename Frames>
-void SequenceUploader::commit(const Frames& frames)
+void SequenceUploader::commit(protocol::CommitStep step)
 {
     const int module = m_services.moduleIndex();
     setCommitButtonsEnabled(false);
     // The commit step is one job.
-    const TransmitterJob job(m_transmitter);
-    for (const ChannelFrame& f : frames)
-        m_transmitter.sendPaced(module, f);
+    sendCommitStep(m_transmitter, module, step);
     m_panel.setUploadEnabled(true);
 }
 
 void SequenceUploader::BB_SequenzSpeichernClick()
 {
-    commit(protocol::storeFrames());
+    commit(protocol::CommitStep::Store);
 }
 
 void SequenceUploader::BB_SequenzAbspielenClick()
 {
-    commit(protocol::playFrames());
+    commit(protocol::CommitStep::Play);
 }
 
 void SequenceUploader::BB_SequenzAbbruchClick()
@@ -179,5 +177,5 @@ void SequenceUploader::BB_SequenzAbbruchClick()
         m_cancelWait = true;
         return;
     }
-    commit(protocol::abandonFrames());
+    commit(protocol::CommitStep::Abandon);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/Protocol.h"
+#include "protocol/Upload.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,8 +50,7 @@ protected:
 private:
     void advanceProgress();
     // Sends a commit button's frames with the step-3 buttons disabled, then returns to Ready.
-    template <typename Frames>
-    void commit(const Frames& frames);
+    void commit(protocol::CommitStep step);
     void setCommitButtonsEnabled(bool enabled);
     // After the window was closed in the middle: back to Ready without a checksum.
     void abandonTransfer();

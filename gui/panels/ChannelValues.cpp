@@ -3,6 +3,7 @@
 #include "panels/ChannelSliders.h"
 #include "panels/ModuleSelection.h"
 #include "panels/NormalPanel.h"
+#include "link/LinkSteps.h"
 #include "link/Transmitter.h"
 #include "widgets/FlatButton.h"
 #include "widgets/PaintPace.h"
@@ -99,10 +100,7 @@ void ChannelValues::BB_RC5_extendedClick()
         return;
     }
     takeSharedToggle();
-    const bool toggle = m_normal.toggle();
-    const int module = m_moduleIndex();
-    for (int channel = 0; channel < 3; ++channel)
-        m_transmitter.sendOnce(module, {toggle, channel, sentValue(channel)});
+    sendColour(m_transmitter, m_moduleIndex(), m_normal.toggle(), {sentValue(0), sentValue(1), sentValue(2)});
     invertToggle();
 }
 

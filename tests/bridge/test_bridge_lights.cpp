@@ -486,7 +486,9 @@ void TestBridgeLights::refused()
     // Every refused upload of a known module also gets its result, whatever the reason.
     if (topic.endsWith(QLatin1String("/upload")) && !topic.startsWith(QLatin1String("modul/x"))) {
         const QJsonObject result = json(rig.client->waitFor(rig.topic(topic + QStringLiteral("/result"))));
-        QCOMPARE(result, (QJsonObject{{"result", "error"}, {"error", error}}));
+        // The same code as on the error topic.
+        QVERIFY(!o["code"].toString().isEmpty());
+        QCOMPARE(result, (QJsonObject{{"result", "error"}, {"code", o["code"]}, {"error", error}}));
     }
     QCOMPARE(rig.reports(), QStringList());
     QCOMPARE(rig.bridge->pending(), 0);

@@ -114,6 +114,8 @@ void TestBridgeUpload::refusedFramesAreCounted()
     const QJsonObject error = json(rig.client->waitFor(rig.topic(QStringLiteral("error"))));
     QCOMPARE(error["topic"].toString(), rig.topic(QStringLiteral("modul/0/upload")));
     QCOMPARE(error["error"].toString(), result["error"].toString());
+    QCOMPARE(result["code"].toString(), QStringLiteral("incomplete"));
+    QCOMPARE(error["code"].toString(), QStringLiteral("incomplete"));
 }
 
 TINTARO_REGISTER_TEST(TestBridgeUpload);

@@ -14,6 +14,7 @@ using Frames = std::vector<ChannelFrame>;
 Q_DECLARE_METATYPE(Frames)
 Q_DECLARE_METATYPE(protocol::ProcedureButton)
 Q_DECLARE_METATYPE(protocol::ValueRule)
+Q_DECLARE_METATYPE(protocol::CommitStep)
 
 namespace QTest {
 template <>
@@ -63,6 +64,12 @@ private slots:
     void modeCommands_data();
     void modeCommands();
     void resetPair();
+    void colourFrames_data();
+    void colourFrames();
+    void commitStepFrames_data();
+    void commitStepFrames();
+    void commitStepNamed_data();
+    void commitStepNamed();
 
     void speedCode_data();
     void speedCode();
@@ -200,6 +207,66 @@ void TestProtocol::modeCommands()
 void TestProtocol::resetPair()
 {
     QCOMPARE(list(resetFrames()), (Frames{F(1, 3, 128), F(0, 3, 0)}));
+}
+
+void TestProtocol::colourFrames_data()
+{
+    QTest::addColumn<bool>("toggle");
+    QTest::addColumn<Frames>("expected");
+    QTest::addColumn<bool>("next");
+    QTest::newRow("toggle clear") << false << Frames{F(0, 0, 10), F(0, 1, 200), F(0, 2, 255)} << true;
+    QTest::newRow("toggle set") << true << Frames{F(1, 0, 10), F(1, 1, 200), F(1, 2, 255)} << false;
+}
+
+void TestProtocol::colourFrames()
+{
+    QFETCH(bool, toggle);
+    QFETCH(Frames, expected);
+    QFETCH(bool, next);
+    // One toggle for all three channels; inverted once, for the whole colour.
+    const ColourFrames colour = protocol::colourFrames(toggle, {10, 200, 255});
+    QCOMPARE(list(colour.frames), expected);
+    QCOMPARE(colour.nextToggle, next);
+}
+
+void TestProtocol::commitStepFrames_data()
+{
+    QTest::addColumn<CommitStep>("step");
+    QTest::addColumn<Frames>("expected");
+    QTest::newRow("none") << CommitStep::None << Frames{};
+    QTest::newRow("Speichern") << CommitStep::Store << Frames{F(0, 2, 1), F(1, 2, 1)};
+    QTest::newRow("Abspielen") << CommitStep::Play << Frames{F(0, 2, 2)};
+    QTest::newRow("Abbruch") << CommitStep::Abandon << Frames{F(1, 3, 128), F(0, 3, 0)};
+}
+
+void TestProtocol::commitStepFrames()
+{
+    QFETCH(CommitStep, step);
+    QFETCH(Frames, expected);
+    QCOMPARE(protocol::commitFrames(step), expected);
+}
+
+void TestProtocol::commitStepNamed_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("step");  // -1: no step
+    QTest::newRow("speichern") << QStringLiteral("speichern") << int(CommitStep::Store);
+    QTest::newRow("abspielen") << QStringLiteral("abspielen") << int(CommitStep::Play);
+    QTest::newRow("abbruch") << QStringLiteral("abbruch") << int(CommitStep::Abandon);
+    QTest::newRow("capitalised") << QStringLiteral("Speichern") << -1;
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("none is no word") << QStringLiteral("none") << -1;
+    QTest::newRow("prefix") << QStringLiteral("speicher") << -1;
+}
+
+void TestProtocol::commitStepNamed()
+{
+    QFETCH(QString, word);
+    QFETCH(int, step);
+    const auto named = protocol::commitStepNamed(word.toStdString());
+    QCOMPARE(named.has_value(), step >= 0);
+    if (named)
+        QCOMPARE(int(*named), step);
 }
 
 void TestProtocol::speedCode_data()

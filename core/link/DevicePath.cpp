@@ -1,0 +1,24 @@
+#include "link/DevicePath.h"
+
+#include "link/HidDevice.h"
+#include "link/HidDeviceController.h"
+
+#include <QFileInfo>
+
+bool samePath(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+THidDevice* deviceAtPath(const THidDeviceController& controller, const QString& path,
+                         const std::function<bool(THidDevice&)>& accept)
+{
+    THidDevice* found = nullptr;
+    for (const auto& d : controller.devices())
+        if (d->pluggedIn() && samePath(d->path(), path) && (!accept || accept(*d)))
+            found = d.get();
+    return found;
+}
