@@ -29,7 +29,7 @@ QString errorText(int error)
 
 QString statusText(THidDevice& device, const THidDevice* taken, const OpenCheck& openCheck)
 {
-    if (!isTransmitter(device))
+    if (!TransmitterDiscovery::isTransmitter(device))
         return QStringLiteral("nicht der Sender");
     const auto opened = openCheck(device.path());
     QString state;
@@ -53,11 +53,6 @@ Result<void, int> checkOpen(const QString& path)
         return Failure{errno ? errno : EIO};
     ::close(fd);
     return {};
-}
-
-bool isTransmitter(THidDevice& device)
-{
-    return TransmitterDiscovery::isTransmitter(device);
 }
 
 QStringList deviceListLines(THidDeviceController& controller, const THidDevice* taken, const OpenCheck& openCheck)
@@ -115,7 +110,7 @@ TransmitterChoice chooseTransmitter(THidDeviceController& controller, Transmitte
             choice.problem = QStringLiteral("%1 ist kein HID-Gerät; %2").arg(devicePath, notFoundMessage());
             return choice;
         }
-        if (!isTransmitter(*device)) {
+        if (!TransmitterDiscovery::isTransmitter(*device)) {
             choice.problem = QStringLiteral("%1 ist nicht der Sender (%2); %3")
                                  .arg(devicePath, TransmitterDiscovery::deviceName(*device), notFoundMessage());
             return choice;

@@ -20,9 +20,6 @@ using OpenCheck = std::function<Result<void, int>(const QString& path)>;
 // The real check: opens the node and closes it again.
 Result<void, int> checkOpen(const QString& path);
 
-// Vendor and product id of the transmitter, and its name (product string, no serial number).
-bool isTransmitter(THidDevice& device);
-
 // The transmitter a run takes: the one at devicePath, or the one the window would take.
 struct TransmitterChoice {
     THidDevice* device = nullptr;  // also when it cannot be opened

@@ -1,5 +1,6 @@
 #include "link/Transmitter.h"
 
+#include "base/Logging.h"
 #include "link/HidDevice.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,7 @@ SendOutcome Transmitter::send(const frames::FrameBytes& frame)
         return outcome;
     TransmitterJob job(*this);
     if (!job) {
+        qCDebug(lcLink) << "not sent, another program holds the transmitter:" << m_device->path();
         outcome.status = SendOutcome::Status::Busy;
         reportBusy();
         return outcome;
@@ -135,6 +137,8 @@ SendOutcome Transmitter::send(const frames::FrameBytes& frame)
         outcome.status = SendOutcome::Status::Refused;
         outcome.error = m_device->lastError();
     }
+    if (outcome.refused())
+        qCDebug(lcLink) << "report refused by" << m_device->path() << "errno" << outcome.error;
     emit statusChanged(statusText(outcome));
     emit reported(outcome);
     return outcome;
