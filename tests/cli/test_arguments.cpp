@@ -1,5 +1,6 @@
 // The command line of tintaro-send: every range and usage error ends with exit 2, names the
 // value and sends nothing; --help and --version.
+#include "Arguments.h"
 #include "tests/cli/CliRig.h"
 #include "tests/support/TestRegistry.h"
 
@@ -16,6 +17,8 @@ private slots:
     void helpOrFileNamedLikeIt();
     void helpShowsEveryCommandWithAnExample_data();
     void helpShowsEveryCommandWithAnExample();
+    void exitCodeOfEachEnd_data();
+    void exitCodeOfEachEnd();
 };
 
 void TestCliArguments::usageErrors_data()
@@ -182,6 +185,24 @@ void TestCliArguments::helpShowsEveryCommandWithAnExample()
         return false;
     });
     QCOMPARE(examples, 1);
+}
+
+void TestCliArguments::exitCodeOfEachEnd_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("code");
+    QTest::newRow("ok") << int(cli::EndKind::Ok) << 0;
+    QTest::newRow("failed") << int(cli::EndKind::Failed) << 1;
+    QTest::newRow("usage") << int(cli::EndKind::Usage) << 2;
+    QTest::newRow("no transmitter") << int(cli::EndKind::NoTransmitter) << 3;
+    QTest::newRow("busy") << int(cli::EndKind::Busy) << 4;
+}
+
+void TestCliArguments::exitCodeOfEachEnd()
+{
+    QFETCH(int, kind);
+    QFETCH(int, code);
+    QCOMPARE(cli::exitCode(cli::EndKind(kind)), code);
 }
 
 TINTARO_REGISTER_TEST(TestCliArguments);
