@@ -144,6 +144,10 @@ void TForm1::buildModulesDock()
     dock->setFloating(true);
     dock->resize(dock->sizeHint());
     dock->setVisible(m_services.showModules);
+    // The transmitter status names the virtual transmitter as such and offers it.
+    connect(dock, &ModulesDock::deviceCaption, keypad, &KeypadPanel::showDeviceName);
+    keypad->addDeviceAction(dock->virtualTransmitterAction());
+    dock->transmitterChanged();
     QTimer::singleShot(0, dock, [this, dock] {
         QPoint at = frameGeometry().topRight() + QPoint(8, 0);
         if (const QScreen* s = screen())  // kept on the screen, over the window if need be
@@ -153,6 +157,7 @@ void TForm1::buildModulesDock()
     QMenu* view = new QMenu(QStringLiteral("&Ansicht"), this);
     view->setObjectName(QStringLiteral("Ansicht1"));
     view->addAction(dock->toggleViewAction());
+    view->addAction(dock->virtualTransmitterAction());
     menuBar()->insertMenu(Hilfe1->menuAction(), view);
 }
 

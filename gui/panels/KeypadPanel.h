@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -19,6 +20,8 @@ public:
 
     // The transmitter's name on "USB-Gerätename:", as the discovery finds it.
     void showDeviceName(const QString& text);
+    // A choice of transmitter on the device label's context menu (the virtual one).
+    void addDeviceAction(QAction* action);
 
     // Shows the outcome of a send and repaints the field at once.
     void showStatus(const QString& text);
