@@ -26,6 +26,7 @@
 #include "editor/SequenceUploader.h"
 #include "link/TransmitterDiscovery.h"
 #include "modules/ModulesDock.h"
+#include "link/SharedToggleWatcher.h"
 #include "widgets/FlatButton.h"
 #include "document/Prompts.h"
 #include "widgets/RadioGroup.h"
@@ -171,6 +172,15 @@ void TForm1::wireDevices()
 {
     if (m_state.discovery)
         connect(m_state.discovery.get(), &TransmitterDiscovery::labelChanged, keypad, &KeypadPanel::showDeviceName);
+    // The toggle check boxes show the transmitter's shared bits also when another program
+    // moved them, without waiting for this window's next frame.
+    auto* toggles = new SharedToggleWatcher(m_state.transmitter, this);
+    toggles->setObjectName(QStringLiteral("SharedToggles"));
+    connect(toggles, &SharedToggleWatcher::togglesChanged, this, [this](const SharedToggles& shared) {
+        keypad->showSharedToggle(shared.standard);
+        normal->setToggle(shared.extended);
+    });
+    toggles->refresh();
 }
 
 // Sliders, free frame, mode and reset, and the configuration procedures (each driven

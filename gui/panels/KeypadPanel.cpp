@@ -160,6 +160,12 @@ void KeypadPanel::showDeviceName(const QString& text)
     Geraet_Label->setText(text);
 }
 
+void KeypadPanel::showSharedToggle(bool standard)
+{
+    if (!CheckBox_50ms->isChecked())
+        Toggle_CheckBox->setChecked(standard);
+}
+
 void KeypadPanel::addDeviceAction(QAction* action)
 {
     Geraet_Label->addAction(action);
