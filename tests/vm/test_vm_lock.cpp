@@ -199,7 +199,9 @@ void TestVmLock::bridgeColoursNeverInsideAnUpload()
     QCOMPARE(QString::fromUtf8(upload->readAllStandardError()), QString());
     QCOMPARE(upload->exitCode(), 0);
     delete upload;
-    QTRY_VERIFY_WITH_TIMEOUT(m_device.received().size() >= std::size_t(UploadFrames + 9), 30000);
+    // All nine colour frames, or what came of them (shown below when they fell short).
+    const bool allNine =
+        QTest::qWaitFor([&] { return m_device.received().size() >= std::size_t(UploadFrames + 9); }, 30000);
     bridge.terminate();
     QVERIFY(bridge.waitForFinished(RunTimeoutMs));
     broker.terminate();
@@ -207,6 +209,7 @@ void TestVmLock::bridgeColoursNeverInsideAnUpload()
 
     const Reports got = m_device.received();
     qInfo().noquote() << "the bridge's colours during an upload:" << changesOf(got) << "changes:" << runsOf(got);
+    QVERIFY(allNine);
     QCOMPARE(got.size(), std::size_t(UploadFrames + 9));
     // The upload: one unbroken run from its opening pair to its checksum frame.
     std::size_t start = 0;
