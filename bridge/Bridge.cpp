@@ -137,6 +137,8 @@ void Bridge::publishAll()
 
 void Bridge::publishKnownStates()
 {
+    if (m_setup.emulator)
+        takeEmulatedStates();
     for (int t = 0; t < TargetCount; ++t)
         if (m_config.modules[std::size_t(t)].announced && m_known[std::size_t(t)])
             publishState(t);

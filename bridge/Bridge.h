@@ -20,6 +20,9 @@
 
 class DeviceWatcher;
 class HidBackend;
+namespace emulator {
+class ModuleEmulator;
+}
 
 namespace bridge {
 
@@ -33,6 +36,8 @@ struct BridgeSetup {
     int reconnectMaxMs = 60000;
     // Whether a device node opens (the errno when not); none: every node counts as openable.
     std::function<Result<void, int>(const QString& path)> openCheck;
+    // Virtual: the emulated modules the frames reach; the published states are theirs.
+    const emulator::ModuleEmulator* emulator = nullptr;
 };
 
 // Opens and closes the node read-write: what the transmitter's sends will need.
@@ -153,6 +158,11 @@ private:
     int m_openError = 0;            // errno of the failed open check of the present transmitter
     ErrorKind unusableKind() const; // why no frame can be sent now
     QString unusableText() const;   // the same in words
+    // The state to publish after `sent` went out: with emulated modules, what they show.
+    LightState observed(int target, const LightState& sent) const;
+    // With emulated modules: every light's state taken from them (they start dark, whatever
+    // an earlier run left retained).
+    void takeEmulatedStates();
 };
 
 } // namespace bridge

@@ -250,12 +250,12 @@ void Bridge::runLight(int t)
     if (!p.state)
         return;
     const LightState next = *p.state;
-    m_states[std::size_t(t)] = next;
+    m_states[std::size_t(t)] = observed(t, next);
     m_known[std::size_t(t)] = true;
     if (t == AllModules)
         for (int m = 0; m < ModuleCount; ++m)
             if (m_config.modules[std::size_t(m)].announced) {
-                m_states[std::size_t(m)] = next;
+                m_states[std::size_t(m)] = observed(m, next);
                 m_known[std::size_t(m)] = true;
                 publishState(m);
             }

@@ -153,6 +153,9 @@ int main(int argc, char** argv)
     for (int m = 0; m < emulator::ModuleCount; ++m)
         modules.setSteps(m, variantMaxSteps(config->modules[std::size_t(m)].variant));
     HidBackend& backend = virtualModules ? static_cast<HidBackend&>(virtualBackend) : hid;
+    // The lights' states are then read back from the emulated modules.
+    if (virtualModules)
+        setup.emulator = &modules;
     bridge::Bridge bridge(*config, setup, backend, virtualModules ? nullptr : &watcher);
     if (virtualModules)
         QObject::connect(&bridge, &bridge::Bridge::commandDone, &app, [&modules] {

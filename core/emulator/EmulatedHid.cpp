@@ -66,6 +66,8 @@ bool TappedHidBackend::isVirtual(const HidDeviceInfo& device)
 
 std::vector<HidDeviceInfo> TappedHidBackend::enumerate()
 {
+    if (m_virtualChosen)
+        return {VirtualTransmitterBackend::deviceInfo()};
     auto devices = m_real.enumerate();
     if (m_virtualListed)
         devices.push_back(VirtualTransmitterBackend::deviceInfo());
@@ -90,7 +92,7 @@ std::optional<int> TappedHidBackend::featureReportLength(const HidDeviceInfo& de
 Result<void, int> TappedHidBackend::sendFeatureReport(const HidDeviceInfo& device, const std::uint8_t* data, int length)
 {
     if (isVirtual(device)) {
-        if (!m_virtualListed)
+        if (!virtualTransmitterListed())
             return Failure{ENODEV};
         m_emulator.setConfirmed(true);
         return m_virtual.sendFeatureReport(device, data, length);

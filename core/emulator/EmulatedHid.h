@@ -36,7 +36,11 @@ public:
     TappedHidBackend(HidBackend& real, ModuleEmulator& emulator);
 
     void setVirtualTransmitter(bool listed) { m_virtualListed = listed; }
-    bool virtualTransmitterListed() const { return m_virtualListed; }
+    bool virtualTransmitterListed() const { return m_virtualListed || m_virtualChosen; }
+    // The user chose the virtual transmitter: it is listed alone, so a real one plugged in
+    // meanwhile does not take its place; the real ones come back when the choice is undone.
+    void setVirtualChosen(bool chosen) { m_virtualChosen = chosen; }
+    bool virtualChosen() const { return m_virtualChosen; }
 
     std::vector<HidDeviceInfo> enumerate() override;
     std::optional<QString> productString(const HidDeviceInfo& device) override;
@@ -54,6 +58,7 @@ private:
     ModuleEmulator& m_emulator;
     VirtualTransmitterBackend m_virtual;
     bool m_virtualListed = false;
+    bool m_virtualChosen = false;
 };
 
 } // namespace emulator

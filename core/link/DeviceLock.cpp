@@ -243,6 +243,27 @@ bool DeviceLock::setToggles(const SharedToggles& toggles)
     return writeState(mine);
 }
 
+std::optional<SharedToggles> DeviceLock::peekToggles()
+{
+    if (m_lockPath.isEmpty())
+        return std::nullopt;
+    if (m_fd < 0) {
+        const int fd = ::open(QFile::encodeName(m_lockPath).constData(),
+                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISREG(st.st_mode))) {
+            if (fd >= 0)
+                ::close(fd);
+            return std::nullopt;
+        }
+        m_fd = fd;
+    }
+    const std::optional<State> state = newestState();
+    if (!state)
+        return std::nullopt;
+    return state->toggles;
+}
+
 std::optional<DeviceLock::State> DeviceLock::newestState() const
 {
     const int dirFd = openStateFolder(m_stateFolder);

@@ -63,6 +63,14 @@ public:
     // Writes the bits into this user's file (only while held). False when it cannot.
     bool setToggles(const SharedToggles& toggles);
 
+    // The shared bits as the newest trusted file has them now, without the lock: only for
+    // showing them, since a holder may move them at any moment. Opens the node (to judge
+    // other users' files) but never waits.
+    std::optional<SharedToggles> peekToggles();
+    // Where the holder and toggle files go, and how their names start ("tintaro-<node>.").
+    const QString& stateFolder() const { return m_stateFolder; }
+    QString stateFilePrefix() const { return fileStem(); }
+
 private:
     struct State {
         unsigned long long sequence = 0;

@@ -38,6 +38,7 @@ void Transmitter::setDevice(THidDevice* device)
             m_programName.isEmpty() ? QCoreApplication::applicationName() : m_programName;
         m_lock = std::make_shared<DeviceLock>(device->lockPath(), m_lockFolder, program);
     }
+    emit deviceChanged();
 }
 
 std::optional<LockHolder> Transmitter::lockHolder() const

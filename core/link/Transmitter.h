@@ -85,6 +85,8 @@ signals:
     // The outcome of every report handed to the transmitter (sent or refused); a send
     // skipped for want of a transmitter reports nothing.
     void reported(const SendOutcome& outcome);
+    // setDevice() took another device (or none).
+    void deviceChanged();
 
 private:
     SendOutcome send(const frames::FrameBytes& frame);

@@ -26,6 +26,7 @@
 #include "editor/SequenceUploader.h"
 #include "link/TransmitterDiscovery.h"
 #include "modules/ModulesDock.h"
+#include "link/SharedToggleWatcher.h"
 #include "widgets/FlatButton.h"
 #include "document/Prompts.h"
 #include "widgets/RadioGroup.h"
@@ -144,6 +145,10 @@ void TForm1::buildModulesDock()
     dock->setFloating(true);
     dock->resize(dock->sizeHint());
     dock->setVisible(m_services.showModules);
+    // The transmitter status names the virtual transmitter as such and offers it.
+    connect(dock, &ModulesDock::deviceCaption, keypad, &KeypadPanel::showDeviceName);
+    keypad->addDeviceAction(dock->virtualTransmitterAction());
+    dock->transmitterChanged();
     QTimer::singleShot(0, dock, [this, dock] {
         QPoint at = frameGeometry().topRight() + QPoint(8, 0);
         if (const QScreen* s = screen())  // kept on the screen, over the window if need be
@@ -153,6 +158,7 @@ void TForm1::buildModulesDock()
     QMenu* view = new QMenu(QStringLiteral("&Ansicht"), this);
     view->setObjectName(QStringLiteral("Ansicht1"));
     view->addAction(dock->toggleViewAction());
+    view->addAction(dock->virtualTransmitterAction());
     menuBar()->insertMenu(Hilfe1->menuAction(), view);
 }
 
@@ -166,6 +172,15 @@ void TForm1::wireDevices()
 {
     if (m_state.discovery)
         connect(m_state.discovery.get(), &TransmitterDiscovery::labelChanged, keypad, &KeypadPanel::showDeviceName);
+    // The toggle check boxes show the transmitter's shared bits also when another program
+    // moved them, without waiting for this window's next frame.
+    auto* toggles = new SharedToggleWatcher(m_state.transmitter, this);
+    toggles->setObjectName(QStringLiteral("SharedToggles"));
+    connect(toggles, &SharedToggleWatcher::togglesChanged, this, [this](const SharedToggles& shared) {
+        keypad->showSharedToggle(shared.standard);
+        normal->setToggle(shared.extended);
+    });
+    toggles->refresh();
 }
 
 // Sliders, free frame, mode and reset, and the configuration procedures (each driven

@@ -11,6 +11,7 @@
 #include "editor/TimeDialog.h"
 #include "emulator/EmulatedHid.h"
 #include "emulator/ModuleEmulator.h"
+#include "modules/ModulesDock.h"
 #include "hidraw/HidapiBackend.h"
 #include "udev/UdevWatcher.h"
 #include "link/HidDeviceController.h"
@@ -58,8 +59,8 @@ int startAndRun(QApplication& app, const CommandLineRequest& request)
     QtPrompts prompts;
     HidapiBackend hid;
     // Every report also reaches the emulated modules. With --virtuell the virtual transmitter
-    // is the only device; else the real ones are tapped, and the user may list the virtual
-    // one while no real transmitter is there.
+    // is the only device; else the real ones are tapped, and the user may choose the virtual
+    // one (transmitter status, "Ansicht", dock) while no real transmitter is in use.
     emulator::ModuleEmulator modules;
     emulator::TappedHidBackend tap(hid, modules);
     emulator::VirtualTransmitterBackend virtualOnly(modules);
@@ -72,11 +73,7 @@ int startAndRun(QApplication& app, const CommandLineRequest& request)
     services.modules = &modules;
     services.showModules = virtualStart;
     if (!virtualStart)
-        services.useVirtualTransmitter = [&tap, &state](bool on) {
-            tap.setVirtualTransmitter(on);
-            if (state.hidController)
-                state.hidController->DeviceChangeNotification();
-        };
+        services.useVirtualTransmitter = virtualTransmitterSwitch(tap, state.hidController.get());
     TForm1 form(state, services);
     prompts.setParentWindow(&form);
     // The time dialog is built once and reused for every entry. Nothing shows it before the

@@ -6,6 +6,7 @@
 #include "widgets/Placement.h"
 #include "widgets/SpinEdit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -157,4 +158,17 @@ void KeypadPanel::Timer1Timer()
 void KeypadPanel::showDeviceName(const QString& text)
 {
     Geraet_Label->setText(text);
+}
+
+void KeypadPanel::showSharedToggle(bool standard)
+{
+    if (!CheckBox_50ms->isChecked())
+        Toggle_CheckBox->setChecked(standard);
+}
+
+void KeypadPanel::addDeviceAction(QAction* action)
+{
+    Geraet_Label->addAction(action);
+    Geraet_Label->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Geraet_Label->setToolTip(QStringLiteral("Rechte Maustaste: Sender wählen"));
 }

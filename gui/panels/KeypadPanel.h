@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -19,6 +20,11 @@ public:
 
     // The transmitter's name on "USB-Gerätename:", as the discovery finds it.
     void showDeviceName(const QString& text);
+    // The transmitter's shared bit for standard frames, as another program left it. Kept
+    // while the 50 ms repeat runs: its frames repeat one command with one bit.
+    void showSharedToggle(bool standard);
+    // A choice of transmitter on the device label's context menu (the virtual one).
+    void addDeviceAction(QAction* action);
 
     // Shows the outcome of a send and repaints the field at once.
     void showStatus(const QString& text);

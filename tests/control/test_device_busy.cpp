@@ -67,6 +67,7 @@ private slots:
     void uploadWaitsForTheTransmitter();
     void abbruchEndsTheWait();
     void toggleBoxesTakeTheSharedBits();
+    void toggleBoxesFollowAnotherProgram();
 };
 
 void TestDeviceBusy::busyFrameIsNotSent()
@@ -164,6 +165,36 @@ void TestDeviceBusy::toggleBoxesTakeTheSharedBits()
     QVERIFY(b.other.tryAcquire());
     QCOMPARE(b.other.toggles(), (SharedToggles{false, false}));
     b.other.release();
+}
+
+// The check boxes show the bits another program moves as soon as it writes them, before the
+// window sends anything; the 50 ms repeat keeps the bit its frames repeat.
+void TestDeviceBusy::toggleBoxesFollowAnotherProgram()
+{
+    BusyRig b;
+    auto* toggle = b.rig.find<QCheckBox>("Toggle_CheckBox");
+    auto* extended = b.rig.find<QCheckBox>("E_Toggle_CheckBox");
+    const auto othersCommand = [&](SharedToggles bits) {
+        QVERIFY(b.other.tryAcquire());
+        QVERIFY(b.other.setToggles(bits));
+        b.other.release();
+    };
+    othersCommand({true, false});
+    QVERIFY(QTest::qWaitFor([&] { return toggle->isChecked() && !extended->isChecked(); }, 5000));
+    othersCommand({false, true});
+    QVERIFY(QTest::qWaitFor([&] { return !toggle->isChecked() && extended->isChecked(); }, 5000));
+    QCOMPARE(b.rig.hid.sentHex(), QStringList());
+
+    // The window's next command takes the bit shown and leaves its inverse.
+    b.rig.find<QPushButton>("BT_RC5_16B_senden")->click();
+    QCOMPARE(b.rig.hid.sentHex(), QStringList{"00 10 bc 00 00 00 00"});
+    QVERIFY(!extended->isChecked());
+
+    b.rig.find<QCheckBox>("CheckBox_50ms")->setChecked(true);
+    othersCommand({true, true});
+    QVERIFY(QTest::qWaitFor([&] { return extended->isChecked(); }, 5000));
+    QVERIFY(!toggle->isChecked());
+    b.rig.find<QCheckBox>("CheckBox_50ms")->setChecked(false);
 }
 
 TINTARO_REGISTER_TEST(TestDeviceBusy);

@@ -185,6 +185,8 @@ export LD_LIBRARY_PATH=/lib/x86_64-linux-gnu:/usr/lib/x86_64-linux-gnu
 export QT_PLUGIN_PATH=/qt/plugins QT_QPA_PLATFORM=offscreen
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
+# The loopback, for programs inside that meet over TCP (the bridge and its broker).
+ifconfig lo 127.0.0.1 up
 echo "@@VM-INIT@@"
 for m in ${modules[*]}; do
   insmod /modules/\$m.ko || echo "insmod \$m failed"

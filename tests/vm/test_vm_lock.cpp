@@ -2,7 +2,8 @@
 // uploads started at once each reach the device as one unbroken run, from the opening pair to
 // the checksum frame; a run that finds the transmitter held gives up with exit code 4 under
 // --wait 0; a holder killed with SIGKILL frees the transmitter at once. The same two uploads
-// with the lock switched off show what the lock prevents.
+// with the lock switched off show what the lock prevents. The bridge, on a mosquitto inside the
+// VM, sends colours that arrive over MQTT during an upload before or after its run, never inside.
 #include "HexReports.h"
 #include "VirtualTransmitter.h"
 #include "tests/support/ProgramRun.h"
@@ -67,6 +68,7 @@ class TestVmLock : public QObject {
 private slots:
     void initTestCase();
     void twoUploadsAtOnceNeverInterleave();
+    void bridgeColoursNeverInsideAnUpload();
     void heldTransmitterWaitZeroExits4();
     void killedHolderFreesTheTransmitterAtOnce();
     void cleanupTestCase();
@@ -145,6 +147,94 @@ void TestVmLock::twoUploadsAtOnceNeverInterleave()
         QCOMPARE(checksum[2], std::uint8_t(0x80 | 0x20 | (m * 4 + 1)));
     }
     QVERIFY(moduleOf(got.front()) != moduleOf(got.back()));
+}
+
+void TestVmLock::bridgeColoursNeverInsideAnUpload()
+{
+    // mosquitto on the VM's loopback (as root: there is no user to drop to), the bridge on it
+    // and on the transmitter, and colours for three lights published while tintaro-send uploads.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const auto writeFile = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    const QString brokerConf = QDir::temp().filePath(QStringLiteral("mosquitto.conf"));
+    QVERIFY(writeFile(brokerConf, "user root\nlistener 1883 127.0.0.1\nallow_anonymous true\n"));
+    const QString bridgeConf = QDir::temp().filePath(QStringLiteral("bridge.conf"));
+    QVERIFY(writeFile(bridgeConf, "[mqtt]\nbroker = 127.0.0.1:1883\nnode = vm\n[sender]\nrepeat = 1\n"));
+    QProcess broker;
+    broker.setProcessChannelMode(QProcess::ForwardedChannels);
+    broker.start(dir + QStringLiteral("/mosquitto"), {QStringLiteral("-c"), brokerConf});
+    QVERIFY(broker.waitForStarted());
+    QProcess bridge;
+    bridge.setProcessChannelMode(QProcess::ForwardedChannels);
+    bridge.start(dir + QStringLiteral("/tintaro-bridge"), {QStringLiteral("--config"), bridgeConf});
+    QVERIFY(bridge.waitForStarted());
+    const QStringList at{QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("1883")};
+    // Ready once its transmitter is online (retained; its subscriptions came before it).
+    ProgramRun ready;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (ready = runProgram(dir + QStringLiteral("/mosquitto_sub"),
+                            at + QStringList{"-t", "tintaro/vm/sender", "-C", "1", "-W", "20"}, 30000))
+                .out.trimmed() == QStringLiteral("online"),
+        60000);
+    const auto publish = [&](int module, int red, int green, int blue) {
+        const ProgramRun r = runProgram(
+            dir + QStringLiteral("/mosquitto_pub"),
+            at + QStringList{"-t", QStringLiteral("tintaro/vm/modul/%1/set").arg(module), "-m",
+                             QStringLiteral(R"({"color":{"r":%1,"g":%2,"b":%3}})").arg(red).arg(green).arg(blue)},
+            30000);
+        QCOMPARE(r.code, 0);
+    };
+
+    m_device.clearReceived();
+    QProcess* upload = startUpload(0, 20);
+    QTRY_VERIFY_WITH_TIMEOUT(m_device.received().size() >= 5, 60000);
+    publish(2, 10, 20, 30);
+    QTRY_VERIFY_WITH_TIMEOUT(m_device.received().size() >= 70, 60000);
+    publish(3, 40, 50, 60);
+    QTRY_VERIFY_WITH_TIMEOUT(m_device.received().size() >= 140, 60000);
+    publish(4, 70, 80, 90);
+    QVERIFY(upload->waitForFinished(RunTimeoutMs));
+    QCOMPARE(QString::fromUtf8(upload->readAllStandardError()), QString());
+    QCOMPARE(upload->exitCode(), 0);
+    delete upload;
+    // All nine colour frames, or what came of them (shown below when they fell short).
+    const bool allNine =
+        QTest::qWaitFor([&] { return m_device.received().size() >= std::size_t(UploadFrames + 9); }, 30000);
+    bridge.terminate();
+    QVERIFY(bridge.waitForFinished(RunTimeoutMs));
+    broker.terminate();
+    QVERIFY(broker.waitForFinished(RunTimeoutMs));
+
+    const Reports got = m_device.received();
+    qInfo().noquote() << "the bridge's colours during an upload:" << changesOf(got) << "changes:" << runsOf(got);
+    QVERIFY(allNine);
+    QCOMPARE(got.size(), std::size_t(UploadFrames + 9));
+    // The upload: one unbroken run from its opening pair to its checksum frame.
+    std::size_t start = 0;
+    while (start < got.size() && moduleOf(got[start]) != 0)
+        ++start;
+    QVERIFY(start + UploadFrames <= got.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        QVERIFY2((moduleOf(got[i]) == 0) == (i >= start && i < start + UploadFrames), qPrintable(runsOf(got)));
+    QCOMPARE(got[start][2], std::uint8_t(0x80 | 3));
+    QCOMPARE(got[start][3], std::uint8_t(1));
+    QCOMPARE(got[start + 1][2], std::uint8_t(0x80 | 0x20 | 2));
+    QCOMPARE(got[start + UploadFrames - 1][2], std::uint8_t(0x80 | 0x20 | 1));
+    // Every colour arrived whole, its three channels together, before or after that run.
+    const int colours[3][4] = {{2, 10, 20, 30}, {3, 40, 50, 60}, {4, 70, 80, 90}};
+    for (const auto& c : colours) {
+        Reports mine;
+        for (const Bytes& r : got)
+            if (moduleOf(r) == c[0])
+                mine.push_back(r);
+        QCOMPARE(mine.size(), std::size_t(3));
+        for (int channel = 0; channel < 3; ++channel) {
+            QCOMPARE(mine[std::size_t(channel)][2] & 0x1F, c[0] * 4 + channel);
+            QCOMPARE(int(mine[std::size_t(channel)][3]), c[1 + channel]);
+        }
+    }
 }
 
 void TestVmLock::heldTransmitterWaitZeroExits4()
