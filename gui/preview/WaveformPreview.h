@@ -13,12 +13,12 @@ class SequenceDocument;
 // The checked sequence as three level traces on WaveScreen1 and a colour strip on
 // RGB_LED_Balken1, sampled once per tick, with the zoom, the track bar range and the cursor.
 //
-// The cursor road goes through the playback position: a drag on the screen asks for the
-// cursor's tick, the simulation steps the position, and the track bar shows it. A move of the
-// track bar (by the user, by the position, or by its clamping to 0..TS_End) sets the position,
-// moves the cursor there and copies the cursor's tick and levels to CursorPos_Edit and the three
-// channel scroll bars, so all of them show one tick. The chain stops because a value set to
-// what it already holds reports no change.
+// The cursor road goes through the playback position, which the model keeps in 0..TS_End: a
+// drag on the screen asks for the cursor's tick, the simulation steps the position, and the
+// track bar shows it. A move of the track bar (by the user or by the position) sets the
+// position, moves the cursor there and copies the cursor's tick and levels to CursorPos_Edit
+// and the three channel scroll bars, so all of them show one tick. The chain stops because a
+// value set to what it already holds reports no change.
 class WaveformPreview : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +57,8 @@ private:
     // The cursor's tick and levels into CursorPos_Edit and the scroll bars, then the tick as
     // the playback position.
     void followCursor();
+    // The cursor to the position, then followCursor.
+    void moveCursorTo(std::uint32_t position);
     // The position changed: the track bar shows it (its change handler does the rest).
     void showPosition(std::uint32_t position);
 
