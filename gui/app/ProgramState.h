@@ -1,7 +1,9 @@
 #pragma once
 
+#include "document/ModuleSelection.h"
 #include "document/PlaybackModel.h"
 #include "document/SequenceDocument.h"
+#include "document/TimeDisplay.h"
 #include "link/Transmitter.h"
 
 #include <memory>
@@ -27,6 +29,8 @@ public:
     Transmitter transmitter;
     SequenceDocument document;
     PlaybackModel playback;
+    ModuleSelection moduleSelection;  // "RGB-Modul Adresse:"
+    TimeDisplay timeDisplay;          // "Zeit Anzeigeformat:"
     // Null without a HID layer. Declared after the transmitter: the discovery lets go of
     // the device before the controller that owns it goes.
     std::unique_ptr<THidDeviceController> hidController;

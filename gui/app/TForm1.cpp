@@ -100,7 +100,7 @@ TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
     RG_Geraeteadresse = new TRadioGroup(QStringLiteral("RGB-Modul Adresse:"), modules, 4, m_central);
     RG_Geraeteadresse->setObjectName(QStringLiteral("RG_Geraeteadresse"));
     RG_Geraeteadresse->setGeometry(8, 258, 300, 52);
-    RG_Geraeteadresse->setItemIndex(7);
+    showModuleSelection(*RG_Geraeteadresse, m_state.moduleSelection);
 
     side = new SideColumn(m_state.document, m_central);
     side->move(304, 0);
@@ -116,7 +116,7 @@ TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
         tabPanels[i]->setGeometry(PanelPlace.translated(0, PanelPlace.height() + 20 * i));
     buildTabs();
 
-    editor = new SequenceEditor(m_state.document, m_central);
+    editor = new SequenceEditor(m_state.document, m_state.timeDisplay, m_central);
     editor->setPrompts(m_services.prompts);
     preview = new PreviewArea(m_central);
 
@@ -184,7 +184,7 @@ void TForm1::wireDirectControl()
     m_modeAndReset = new ModeAndReset(m_state.transmitter, *normal, *m_channelValues, module, this);
     for (std::size_t i = 0; i < procedures.size(); ++i) {
         m_procedureControls[i] = new ConfigProcedure(protocol::procedures()[i], *procedures[i], m_state.transmitter,
-                                                     *RG_Geraeteadresse, this);
+                                                     m_state.moduleSelection, this);
         connect(m_procedureControls[i], &ConfigProcedure::simulationStopRequested, side, &SideColumn::stopSimulation);
     }
 }
@@ -292,7 +292,7 @@ void TForm1::wireEditing()
 
 int TForm1::moduleIndex() const
 {
-    return moduleIndexOf(*RG_Geraeteadresse);
+    return m_state.moduleSelection.moduleIndex();
 }
 
 void TForm1::buildMenu()
