@@ -16,6 +16,7 @@
 #include "panels/ModeAndReset.h"
 #include "panels/NormalPanel.h"
 #include "base/Version.h"
+#include "preview/FramePacer.h"
 #include "preview/PlaybackSimulation.h"
 #include "preview/PreviewArea.h"
 #include "preview/WaveformPreview.h"
@@ -215,13 +216,19 @@ void TForm1::wirePreview()
     connect(m_waveform, &WaveformPreview::zoomRequested, side, &SideColumn::setZoom);
     connect(side, &SideColumn::zoomChanged, m_waveform, &WaveformPreview::CSpinEdit1Change);
     connect(m_waveform, &WaveformPreview::cursorTickChanged, side, &SideColumn::showCursorTick);
-    connect(m_waveform, &WaveformPreview::channelPositionRequested, sliders, &ChannelSliders::setPosition);
+    connect(m_waveform, &WaveformPreview::channelPositionRequested, m_channelValues, &ChannelValues::setPosition);
     connect(normal, &NormalPanel::markerVisibleChanged, m_waveform, &WaveformPreview::CB_MarkerEnabledClick);
     connect(m_checker, &SequenceChecker::previewRequested, m_waveform, &WaveformPreview::RebuildPreview);
     connect(editor, &SequenceEditor::ShowStepMarker, m_waveform, &WaveformPreview::ShowStepMarker);
 
     m_simulation = new PlaybackSimulation(m_state.playback, preview, this);
     m_simulation->setInterval(side->simulationInterval());
+    // A playback tick moves the position and sends; the cursor road's views catch up before
+    // the display's next paint.
+    m_simulation->framePacer()->setBeforePaint([this] {
+        m_waveform->showCursor();
+        m_channelValues->showValues();
+    });
     connect(side, &SideColumn::simulationChanged, m_simulation, &PlaybackSimulation::CB_SimulationClick);
     connect(side, &SideColumn::simulationIntervalChanged, m_simulation, &PlaybackSimulation::setInterval);
     // The percentages share the interval's change handler; for them it only re-applies it.

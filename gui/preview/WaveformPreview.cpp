@@ -4,6 +4,7 @@
 #include "sequence/DecimalText.h"
 #include "document/PlaybackModel.h"
 #include "document/SequenceDocument.h"
+#include "widgets/PaintPace.h"
 #include "widgets/RgbLedBar.h"
 #include "widgets/WaveScreen.h"
 
@@ -135,7 +136,37 @@ void WaveformPreview::followCursor()
 
 void WaveformPreview::showPosition(std::uint32_t position)
 {
+    if (PaintPace::held()) {
+        // A playback tick: the channel values (and with "Senden" the module) follow now, the
+        // track bar, the cursor and CursorPos_Edit at the display's next paint.
+        m_cursorStale = true;
+        TWaveScreen& screen = *m_area.WaveScreen1;
+        const TScreenCursor& cursor = screen.ScreenCursor();
+        const double shown[3] = {cursor.BufferA_X(), cursor.BufferB_X(), cursor.BufferC_X()};
+        for (int ch = 0; ch < 3; ++ch) {
+            // What the cursor reads at that tick: the trace's sample, the last one beyond it.
+            const TScreenWaveBuffer& trace = (screen.*Traces[ch])();
+            const double value = trace.Size() > 0
+                                     ? trace.GetBuffer(static_cast<int>(std::min<std::uint32_t>(
+                                           position, static_cast<std::uint32_t>(trace.Size() - 1))))
+                                     : shown[ch];
+            emit channelPositionRequested(ch, 255 - levelByte(value));
+        }
+        return;
+    }
+    showOnTrackBar(position);
+}
+
+void WaveformPreview::showOnTrackBar(std::uint32_t position)
+{
+    m_cursorStale = false;
     m_area.TrackBar1->setValue(static_cast<int>(std::min<std::uint32_t>(position, INT_MAX)));
+}
+
+void WaveformPreview::showCursor()
+{
+    if (m_cursorStale)
+        showOnTrackBar(m_playback.position());
 }
 
 void WaveformPreview::TrackBar1Change()

@@ -38,6 +38,9 @@ public:
     void WaveScreen1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int X, int Y);
     // The track bar moved: the playback position and the cursor follow it.
     void TrackBar1Change();
+    // Brings the track bar, the cursor and CursorPos_Edit up to the playback position after
+    // paced ticks (PaintPace::held), which moved only the position and the channel values.
+    void showCursor();
     // "Marker sichtbar".
     void CB_MarkerEnabledClick(bool checked);
     // A grid cell of the clock or a colour column became current: puts the marker on that
@@ -59,6 +62,8 @@ private:
     void followCursor();
     // The cursor to the position, then followCursor.
     void moveCursorTo(std::uint32_t position);
+    // The track bar to the position (its change handler does the rest).
+    void showOnTrackBar(std::uint32_t position);
     // The position changed: the track bar shows it (its change handler does the rest).
     void showPosition(std::uint32_t position);
 
@@ -67,4 +72,5 @@ private:
     PreviewArea& m_area;
     int m_zoom = 300;   // as the zoom field holds it
     std::vector<std::uint8_t> m_levels; // one channel's samples during a rebuild
+    bool m_cursorStale = false;         // paced ticks moved the position past the views
 };
