@@ -18,7 +18,9 @@ class SequenceDocument;
 // track bar shows it. A move of the track bar (by the user or by the position) sets the
 // position, moves the cursor there and copies the cursor's tick and levels to CursorPos_Edit
 // and the three channel scroll bars, so all of them show one tick. The chain stops because a
-// value set to what it already holds reports no change.
+// value set to what it already holds reports no change. A paced playback tick (PaintPace::held)
+// moves only the channel values, which send; the track bar, the cursor and CursorPos_Edit
+// follow when the frame pacer calls showCursor before the display's next paint.
 class WaveformPreview : public QObject {
     Q_OBJECT
 public:
