@@ -1,11 +1,10 @@
 #include "document/PlaybackModel.h"
 
-void PlaybackModel::setPosition(std::uint32_t position)
+#include <algorithm>
+
+void PlaybackModel::setPosition(std::int64_t position)
 {
-    if (position == m_position)
-        return;
-    m_position = position;
-    emit positionChanged(position);
+    moveTo(static_cast<std::uint32_t>(std::clamp<std::int64_t>(position, 0, m_end)));
 }
 
 void PlaybackModel::setEnd(std::uint32_t end)
@@ -14,12 +13,19 @@ void PlaybackModel::setEnd(std::uint32_t end)
         return;
     m_end = end;
     emit endChanged(end);
+    if (m_position > end)
+        moveTo(end);
 }
 
 void PlaybackModel::advance()
 {
-    std::uint32_t next = m_position + 1;
-    if (next > m_end)
-        next = 0;
-    setPosition(next);
+    moveTo(m_position >= m_end ? 0 : m_position + 1);
+}
+
+void PlaybackModel::moveTo(std::uint32_t position)
+{
+    if (position == m_position)
+        return;
+    m_position = position;
+    emit positionChanged(position);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "document/ModuleSelection.h"
 #include "document/PlaybackModel.h"
 #include "document/SequenceDocument.h"
+#include "document/TimeDisplay.h"
 #include "link/Transmitter.h"
 #include "link/TransmitterLink.h"
 
@@ -33,4 +35,6 @@ public:
     std::unique_ptr<TransmitterDiscovery>& discovery = link.discovery;
     SequenceDocument document;
     PlaybackModel playback;
+    ModuleSelection moduleSelection;  // "RGB-Modul Adresse:"
+    TimeDisplay timeDisplay;          // "Zeit Anzeigeformat:"
 };

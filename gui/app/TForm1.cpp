@@ -16,6 +16,7 @@
 #include "panels/ModeAndReset.h"
 #include "panels/NormalPanel.h"
 #include "base/Version.h"
+#include "preview/FramePacer.h"
 #include "preview/PlaybackSimulation.h"
 #include "preview/PreviewArea.h"
 #include "preview/WaveformPreview.h"
@@ -101,7 +102,7 @@ TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
     RG_Geraeteadresse = new TRadioGroup(QStringLiteral("RGB-Modul Adresse:"), modules, 4, m_central);
     RG_Geraeteadresse->setObjectName(QStringLiteral("RG_Geraeteadresse"));
     RG_Geraeteadresse->setGeometry(8, 258, 300, 52);
-    RG_Geraeteadresse->setItemIndex(7);
+    showModuleSelection(*RG_Geraeteadresse, m_state.moduleSelection);
 
     side = new SideColumn(m_state.document, m_central);
     side->move(304, 0);
@@ -117,7 +118,7 @@ TForm1::TForm1(ProgramState& state, FormServices services, QWidget* parent)
         tabPanels[i]->setGeometry(PanelPlace.translated(0, PanelPlace.height() + 20 * i));
     buildTabs();
 
-    editor = new SequenceEditor(m_state.document, m_central);
+    editor = new SequenceEditor(m_state.document, m_state.timeDisplay, m_central);
     editor->setPrompts(m_services.prompts);
     preview = new PreviewArea(m_central);
 
@@ -199,7 +200,7 @@ void TForm1::wireDirectControl()
     m_modeAndReset = new ModeAndReset(m_state.transmitter, *normal, *m_channelValues, module, this);
     for (std::size_t i = 0; i < procedures.size(); ++i) {
         m_procedureControls[i] = new ConfigProcedure(protocol::procedures()[i], *procedures[i], m_state.transmitter,
-                                                     *RG_Geraeteadresse, this);
+                                                     m_state.moduleSelection, this);
         connect(m_procedureControls[i], &ConfigProcedure::simulationStopRequested, side, &SideColumn::stopSimulation);
     }
 }
@@ -230,13 +231,19 @@ void TForm1::wirePreview()
     connect(m_waveform, &WaveformPreview::zoomRequested, side, &SideColumn::setZoom);
     connect(side, &SideColumn::zoomChanged, m_waveform, &WaveformPreview::CSpinEdit1Change);
     connect(m_waveform, &WaveformPreview::cursorTickChanged, side, &SideColumn::showCursorTick);
-    connect(m_waveform, &WaveformPreview::channelPositionRequested, sliders, &ChannelSliders::setPosition);
+    connect(m_waveform, &WaveformPreview::channelPositionRequested, m_channelValues, &ChannelValues::setPosition);
     connect(normal, &NormalPanel::markerVisibleChanged, m_waveform, &WaveformPreview::CB_MarkerEnabledClick);
     connect(m_checker, &SequenceChecker::previewRequested, m_waveform, &WaveformPreview::RebuildPreview);
     connect(editor, &SequenceEditor::ShowStepMarker, m_waveform, &WaveformPreview::ShowStepMarker);
 
     m_simulation = new PlaybackSimulation(m_state.playback, preview, this);
     m_simulation->setInterval(side->simulationInterval());
+    // A playback tick moves the position and sends; the cursor road's views catch up before
+    // the display's next paint.
+    m_simulation->framePacer()->setBeforePaint([this] {
+        m_waveform->showCursor();
+        m_channelValues->showValues();
+    });
     connect(side, &SideColumn::simulationChanged, m_simulation, &PlaybackSimulation::CB_SimulationClick);
     connect(side, &SideColumn::simulationIntervalChanged, m_simulation, &PlaybackSimulation::setInterval);
     // The percentages share the interval's change handler; for them it only re-applies it.
@@ -307,7 +314,7 @@ void TForm1::wireEditing()
 
 int TForm1::moduleIndex() const
 {
-    return moduleIndexOf(*RG_Geraeteadresse);
+    return m_state.moduleSelection.moduleIndex();
 }
 
 void TForm1::buildMenu()

@@ -103,7 +103,7 @@ private:
     void FormCreate();
     // MaxSteps of the document's variant.
     int maxSteps() const;
-    // ModuleIndex: the selected item of "RGB-Modul Adresse:", low 8 bits.
+    // ModuleIndex: the module selection's item, low 8 bits.
     int moduleIndex() const;
     // The sequence editor's handlers that start-up and loading a file run.
     void RG_ZeitClick();

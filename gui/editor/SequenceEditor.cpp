@@ -3,6 +3,7 @@
 #include "sequence/GridRules.h"
 #include "sequence/HeaderValues.h"
 #include "document/SequenceDocument.h"
+#include "document/TimeDisplay.h"
 #include "editor/SpeedSpinEdit.h"
 #include "editor/SpinBinding.h"
 #include "sequence/SequenceGridModel.h"
@@ -30,8 +31,8 @@ namespace {
 constexpr int GridTop = 88;
 } // namespace
 
-SequenceEditor::SequenceEditor(SequenceDocument& document, QWidget* parent)
-    : QWidget(parent), m_document(document), m_model(document.grid())
+SequenceEditor::SequenceEditor(SequenceDocument& document, TimeDisplay& timeDisplay, QWidget* parent)
+    : QWidget(parent), m_document(document), m_timeDisplay(timeDisplay), m_model(document.grid())
 {
     setObjectName(QStringLiteral("SequenceEditorArea"));
     // The header fields hold the ranges the command-line upload holds them to as well.
@@ -41,7 +42,6 @@ SequenceEditor::SequenceEditor(SequenceDocument& document, QWidget* parent)
     RB_Absolut = new QRadioButton(QStringLiteral("absolut"), this);
     RB_Absolut->setObjectName(QStringLiteral("RB_Absolut"));
     RB_Absolut->setGeometry(8, 24, 70, 18);
-    RB_Absolut->setChecked(true);
     RB_Relativ = new QRadioButton(QStringLiteral("relativ"), this);
     RB_Relativ->setObjectName(QStringLiteral("RB_Relativ"));
     RB_Relativ->setGeometry(80, 24, 70, 18);
@@ -109,11 +109,17 @@ SequenceEditor::SequenceEditor(SequenceDocument& document, QWidget* parent)
         w->hide();
     }
 
+    // The buttons show the time display mode and set it; a new mode rewrites the clock column.
+    (m_timeDisplay.relative() ? RB_Relativ : RB_Absolut)->setChecked(true);
     for (QRadioButton* b : {RB_Absolut, RB_Relativ})
-        connect(b, &QRadioButton::toggled, this, [this](bool checked) {
+        connect(b, &QRadioButton::toggled, this, [this, b](bool checked) {
             if (checked)
-                RG_ZeitClick();
+                m_timeDisplay.setMode(b == RB_Relativ ? TimeDisplay::Mode::Relative : TimeDisplay::Mode::Absolute);
         });
+    connect(&m_timeDisplay, &TimeDisplay::modeChanged, this, [this](TimeDisplay::Mode mode) {
+        (mode == TimeDisplay::Mode::Relative ? RB_Relativ : RB_Absolut)->setChecked(true);
+        RG_ZeitClick();
+    });
     // The fields show the document's values and take the user's into it; the handlers
     // follow the document, so they see every change, whoever made it.
     bindSpinEdit(Speed_CSpinEdit, &m_document, &SequenceDocument::speedChanged, &SequenceDocument::setSpeed);
@@ -278,7 +284,7 @@ void SequenceEditor::check()
 
 void SequenceEditor::RG_ZeitClick()
 {
-    timecolumn::refreshTimeColumn(m_model, maxSteps(), speed(), RB_Relativ->isChecked());
+    timecolumn::refreshTimeColumn(m_model, maxSteps(), speed(), m_timeDisplay.relative());
 }
 
 void SequenceEditor::Speed_CSpinEditChange()
@@ -322,7 +328,7 @@ bool SequenceEditor::editTimeCell(int row)
     m_model.setCell(SequenceGridModel::ColTicks, row, QString::number(timecolumn::enteredTicks(time, speed())));
     m_model.setCell(SequenceGridModel::ColClock, row, timecolumn::enteredClockText(time));
     const QString what = QStringLiteral("Zeit in Zeile %1").arg(row);
-    if (RB_Relativ->isChecked()) {
+    if (m_timeDisplay.relative()) {
         if (const auto converted = timecolumn::relativeToTicks(m_model, maxSteps(), speed()); !converted) {
             m_prompts->showException(converted.error());
             emit gridEdited(what);   // the rows above the error are converted

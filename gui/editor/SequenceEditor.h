@@ -18,6 +18,7 @@ class SequenceGridModel;
 class SequenceGridView;
 class TCSpinEdit;
 class TFlatButton;
+class TimeDisplay;
 
 // The right column: time display format, tick length and repeat count, the
 // colour-column rotation buttons, the sequence grid and the hidden Count/TS_End,
@@ -32,11 +33,12 @@ public:
     // The column's height at the window's design size, where the grid is 630 px high.
     static constexpr int DesignHeight = 756;
 
-    SequenceEditor(SequenceDocument& document, QWidget* parent = nullptr);
+    // The radio buttons "absolut"/"relativ" show the time display mode and set it.
+    SequenceEditor(SequenceDocument& document, TimeDisplay& timeDisplay, QWidget* parent = nullptr);
 
     // The modal interactions: the time dialog and the conversion error display.
     void setPrompts(Prompts* prompts) { m_prompts = prompts; }
-    // Rewrites the clock-time column from the tick column in the chosen display mode.
+    // Rewrites the clock-time column from the tick column in the time display mode.
     void RG_ZeitClick();
     // Speed_CSpinEdit or CSE_PlayMode changed: keeps Speed even, shows the effective
     // tick length and refreshes the clock-time column.
@@ -114,6 +116,7 @@ private:
     TCSpinEdit* Count_CSpinEdit;
 
     SequenceDocument& m_document;
+    TimeDisplay& m_timeDisplay;
     SequenceGridModel& m_model;
     Prompts* m_prompts = nullptr;
     QList<QKeySequence> m_windowKeys;

@@ -125,11 +125,6 @@ void SequencePanel::setUploadCaption(const QString& caption, bool now)
         BB_SequenzSenden->repaint();
 }
 
-int SequencePanel::progress() const
-{
-    return ProgressBar1->value();
-}
-
 void SequencePanel::setProgress(int value, bool now)
 {
     ProgressBar1->setValue(value);

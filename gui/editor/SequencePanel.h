@@ -24,11 +24,10 @@ public:
     void setRepeatDelay(int ms);
     void setRepeatCount(int count);
 
-    // Step 2 and 3 of the upload, as the uploader drives them. `now` repaints at once: the
-    // upload keeps the thread busy between its event pumps.
+    // Step 2 and 3 of the upload, views of the uploader's UploadProgress. `now` repaints at
+    // once: the upload keeps the thread busy between its event pumps.
     void setUploadEnabled(bool enabled);
     void setUploadCaption(const QString& caption, bool now);
-    int progress() const;
     void setProgress(int value, bool now);
     void setCommitEnabled(bool enabled);
     // "Abbruch" alone: it ends an upload's wait for a transmitter that another program holds.

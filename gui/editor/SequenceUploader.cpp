@@ -3,6 +3,7 @@
 #include "protocol/Upload.h"
 #include "document/DocumentUploadSource.h"
 #include "document/SequenceDocument.h"
+#include "document/UploadProgress.h"
 #include "editor/SequencePanel.h"
 #include "document/UploadSession.h"
 #include "link/LinkSteps.h"
@@ -25,8 +26,14 @@ QString idleCaption()
 SequenceUploader::SequenceUploader(Transmitter& transmitter, const SequenceDocument& document, SequencePanel& panel,
                                    Services services, QObject* parent)
     : QObject(parent), m_transmitter(transmitter), m_document(document), m_panel(panel),
-      m_services(std::move(services))
+      m_services(std::move(services)), m_progress(new UploadProgress(this))
 {
+    // The bar and the buttons of steps 2 and 3 show the upload's progress.
+    connect(m_progress, &UploadProgress::framesSentChanged, this, [this](int frames) {
+        // While the upload runs the thread stays busy between the event pumps: paint at once.
+        m_panel.setProgress(frames, m_progress->running());
+    });
+    connect(m_progress, &UploadProgress::stageChanged, this, &SequenceUploader::showStage);
     connect(&m_panel, &SequencePanel::uploadClicked, this, &SequenceUploader::BB_SequenzSendenClick);
     connect(&m_panel, &SequencePanel::storeClicked, this, &SequenceUploader::BB_SequenzSpeichernClick);
     connect(&m_panel, &SequencePanel::playClicked, this, &SequenceUploader::BB_SequenzAbspielenClick);
@@ -43,15 +50,14 @@ bool SequenceUploader::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void SequenceUploader::advanceProgress()
+void SequenceUploader::showStage(UploadProgress::Stage stage)
 {
-    // The thread stays busy between the event pumps; show the progress at once.
-    m_panel.setProgress(m_panel.progress() + 1, true);
-}
-
-void SequenceUploader::setCommitButtonsEnabled(bool enabled)
-{
-    m_panel.setCommitEnabled(enabled);
+    using Stage = UploadProgress::Stage;
+    m_panel.setUploadEnabled(stage == Stage::Ready);
+    m_panel.setCommitEnabled(stage == Stage::AwaitingCommit);
+    // "Abbruch" alone also ends the wait for a transmitter that another program holds.
+    if (stage == Stage::Waiting)
+        m_panel.setAbandonEnabled(true);
 }
 
 void SequenceUploader::BB_SequenzSendenClick()
@@ -72,9 +78,8 @@ void SequenceUploader::BB_SequenzSendenClick()
     m_closing = false;
 
     emit simulationStopRequested();
-    m_panel.setUploadEnabled(false);
     m_panel.setUploadCaption(QString::fromStdString(protocol::pendingChecksumCaption()), true);
-    m_panel.setProgress(0, false);
+    m_progress->start();
 
     // No other program's frame may come between the opening frames and the checksum: the
     // upload waits for the transmitter first (the bar at 0, events let through) and then holds
@@ -85,13 +90,13 @@ void SequenceUploader::BB_SequenzSendenClick()
             abandonTransfer();
         return;
     }
-    advanceProgress();
+    m_progress->frameSent();
 
     UploadSession::Hooks hooks;
     // The bar advances for the opening and the data frames, not for the checksum frame.
     hooks.frameSent = [this](const PacedOutcome&, bool closing) {
         if (!closing)
-            advanceProgress();
+            m_progress->frameSent();
     };
     hooks.betweenSteps = [&] {
         if (pump)
@@ -110,8 +115,7 @@ void SequenceUploader::BB_SequenzSendenClick()
     }
 
     m_panel.setUploadCaption(QString::fromStdString(protocol::checksumCaption(result.checksum)), true);
-    m_panel.setProgress(0, true);
-    setCommitButtonsEnabled(true);
+    m_progress->complete();
     m_busy = false;
     // The checksum caption alone would pass for success.
     if (result.notSent > 0)
@@ -123,7 +127,7 @@ bool SequenceUploader::waitForTransmitter(TransmitterJob& held, const QPointer<S
     m_transmitter.reportBusy();
     m_waiting = true;
     m_cancelWait = false;
-    m_panel.setAbandonEnabled(true);
+    m_progress->waitForTransmitter();
     const std::function<void()> wait = m_services.waitBusy ? m_services.waitBusy : [] {
         QEventLoop loop;
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
@@ -137,16 +141,17 @@ bool SequenceUploader::waitForTransmitter(TransmitterJob& held, const QPointer<S
             break;
     }
     m_waiting = false;
-    m_panel.setAbandonEnabled(false);
-    return held.granted();
+    if (!held.granted())
+        return false;
+    m_progress->beginSending();
+    return true;
 }
 
 void SequenceUploader::abandonTransfer()
 {
     // The module gets no checksum frame for the part it received; nothing is left to commit.
-    m_panel.setProgress(0, false);
     m_panel.setUploadCaption(idleCaption(), false);
-    m_panel.setUploadEnabled(true);
+    m_progress->abandon();
     m_busy = false;
     m_closing = false;
 }
@@ -154,10 +159,10 @@ void SequenceUploader::abandonTransfer()
 void SequenceUploader::commit(protocol::CommitStep step)
 {
     const int module = m_services.moduleIndex();
-    setCommitButtonsEnabled(false);
+    m_progress->beginCommit();
     // The commit step is one job.
     sendCommitStep(m_transmitter, module, step);
-    m_panel.setUploadEnabled(true);
+    m_progress->committed();
 }
 
 void SequenceUploader::BB_SequenzSpeichernClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/UploadProgress.h"
 #include "protocol/Upload.h"
 
 #include <QObject>
@@ -13,9 +14,10 @@ class Transmitter;
 class TransmitterJob;
 
 // The upload of the sequence panel (step 2, "Übertragen") and its three commit buttons
-// (step 3, "Abspielen", "Speichern", "Abbruch"): the progress bar, the captions and the
-// buttons around an UploadSession, which sends the sequence document's table and header
-// values byte by byte, each read when its byte is due. The session lets pending events through once per step, so the window stays
+// (step 3, "Abspielen", "Speichern", "Abbruch") around an UploadSession, which sends the
+// sequence document's table and header values byte by byte, each read when its byte is due.
+// Where the upload stands lives in an UploadProgress; the progress bar and the four buttons
+// are views of it. The session lets pending events through once per step, so the window stays
 // operable while it runs; the uploader connects the four buttons itself.
 class SequenceUploader : public QObject {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
 
     // True while an upload runs (between its start and the end of its frames).
     bool busy() const { return m_busy; }
+    // The stage and the frames sent, which the bar and the buttons show.
+    UploadProgress& progress() const { return *m_progress; }
 
     void BB_SequenzSendenClick();
     void BB_SequenzSpeichernClick();
@@ -48,10 +52,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void advanceProgress();
+    // The buttons of steps 2 and 3 for a stage.
+    void showStage(UploadProgress::Stage stage);
     // Sends a commit button's frames with the step-3 buttons disabled, then returns to Ready.
     void commit(protocol::CommitStep step);
-    void setCommitButtonsEnabled(bool enabled);
     // After the window was closed in the middle: back to Ready without a checksum.
     void abandonTransfer();
     // Waits until the job holds the transmitter; false when "Abbruch" or the window's close
@@ -67,4 +71,5 @@ private:
     bool m_closing = false;
     bool m_waiting = false;     // the upload waits for the transmitter
     bool m_cancelWait = false;  // "Abbruch" during that wait
+    UploadProgress* m_progress;
 };

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include <algorithm>
+
 ChannelValues::ChannelValues(Transmitter& transmitter, ChannelSliders& sliders, NormalPanel& normal,
                              std::function<int()> moduleIndex, QObject* parent)
     : QObject(parent), m_transmitter(transmitter), m_sliders(sliders), m_normal(normal),
@@ -20,7 +22,9 @@ ChannelValues::ChannelValues(Transmitter& transmitter, ChannelSliders& sliders, 
 {
     // valueChanged, not sliderMoved: the preview and the simulation move the sliders
     // from code and rely on the handlers running (live sending included).
-    connect(&m_sliders, &ChannelSliders::positionChanged, this, [this](int channel) { channelChange(channel); });
+    connect(&m_sliders, &ChannelSliders::positionChanged, this, &ChannelValues::setPosition);
+    for (int channel = 0; channel < 3; ++channel)
+        m_positions[std::size_t(channel)] = m_sliders.position(channel);
     connect(&m_normal, &NormalPanel::sendValuesClicked, this, &ChannelValues::BB_RC5_extendedClick);
     connect(&m_normal, &NormalPanel::freeFrameClicked, this, &ChannelValues::BT_RC5_16B_sendenClick);
     m_retry.setSingleShot(true);
@@ -33,14 +37,43 @@ int ChannelValues::sentValue(int position, int percent)
     return (255 - position) * percent / 100;
 }
 
+int ChannelValues::position(int channel) const
+{
+    return m_positions[std::size_t(std::clamp(channel, 0, 2))];
+}
+
 int ChannelValues::channelValue(int channel) const
 {
-    return 255 - m_sliders.position(channel);
+    return 255 - position(channel);
 }
 
 int ChannelValues::sentValue(int channel) const
 {
-    return sentValue(m_sliders.position(channel), m_percent[std::size_t(channel)]);
+    return sentValue(position(channel), m_percent[std::size_t(channel)]);
+}
+
+void ChannelValues::setPosition(int channel, int position)
+{
+    if (channel < 0 || channel > 2 || position == m_positions[std::size_t(channel)])
+        return;
+    m_positions[std::size_t(channel)] = position;
+    channelChange(channel);
+}
+
+void ChannelValues::showValues()
+{
+    bool any = false;
+    for (int channel = 0; channel < 3; ++channel) {
+        if (!m_stale[std::size_t(channel)])
+            continue;
+        m_stale[std::size_t(channel)] = false;
+        any = true;
+        m_sliders.setPosition(channel, position(channel));
+        m_normal.setChannelValueText(channel, channelValue(channel));
+        m_normal.repaintChannelValue(channel);
+    }
+    if (any)
+        emit colourChanged(colour());
 }
 
 void ChannelValues::setPercent(int channel, int percent)
@@ -51,15 +84,22 @@ void ChannelValues::setPercent(int channel, int percent)
 
 void ChannelValues::channelChange(int channel)
 {
-    m_normal.setChannelValueText(channel, channelValue(channel));
+    // During a playback tick the frame goes out now; slider, field and LED wait for the display.
+    const bool paced = PaintPace::held();
+    m_stale[std::size_t(channel)] = paced;
+    if (!paced)
+        m_normal.setChannelValueText(channel, channelValue(channel));
     if (m_liveSending) {
         m_pending[std::size_t(channel)] = true;
         sendPending();
     }
-    // A drag sends one blocking frame per step; the field must keep up on screen. During a
-    // simulation tick the paint waits for the display's next frame.
+    if (paced)
+        return;
+    // A drag sends one blocking frame per step; the field must keep up on screen.
     m_normal.repaintChannelValue(channel);
     emit colourChanged(colour());
+    // Moved by code, the slider reports its move once the channel's handler has run.
+    m_sliders.setPosition(channel, position(channel));
 }
 
 void ChannelValues::sendPending()

@@ -12,9 +12,12 @@ class NormalPanel;
 class TCSpinEdit;
 class Transmitter;
 
-// The three channel sliders and the direct 16-bit sends of the "Normal" panel.
-// A slider's channel value is 255 - position; what goes out is scaled by the channel's
-// percentage.
+// The three channel positions and the direct 16-bit sends of the "Normal" panel.
+// A channel's value is 255 - position; what goes out is scaled by the channel's percentage.
+// The positions live here: the sliders, the value fields and the LED are views of them. The
+// user's slider moves and the cursor road set them; during a paced playback tick
+// (PaintPace::held) a change is sent at once but the views wait for showValues, which the
+// frame pacer calls before the display's next paint.
 class ChannelValues : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +37,14 @@ public:
     int channelValue(int channel) const;
     int sentValue(int channel) const;
 
-    // Run on every position change, by the user or by code.
+    // A channel's position 0..255 (the slider's), by the user or by code. A new position runs
+    // the channel's change handler.
+    int position(int channel) const;
+    void setPosition(int channel, int position);
+    // Brings views that waited for the display up to the positions.
+    void showValues();
+
+    // The change handler of a channel: value field, live send, LED.
     void ScrollBar_RedChange() { channelChange(0); }
     void ScrollBar_GreenChange() { channelChange(1); }
     void ScrollBar_BlueChange() { channelChange(2); }
@@ -60,6 +70,8 @@ private:
     ChannelSliders& m_sliders;
     NormalPanel& m_normal;
     std::function<int()> m_moduleIndex;
+    std::array<int, 3> m_positions{255, 255, 255};  // as the sliders start
+    std::array<bool, 3> m_stale{};  // a view still shows an older position
     std::array<int, 3> m_percent{100, 100, 100};
     bool m_liveSending = false;
     std::array<bool, 3> m_pending{};  // a channel change not sent yet: the transmitter was busy

@@ -1,10 +1,9 @@
 #include "panels/ConfigProcedure.h"
 
 #include "panels/ConfigProcedurePanel.h"
-#include "panels/ModuleSelection.h"
+#include "document/ModuleSelection.h"
 #include "link/Transmitter.h"
 #include "widgets/FlatButton.h"
-#include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
@@ -19,8 +18,8 @@ constexpr ProcedureButton Buttons[] = {ProcedureButton::Step1,       ProcedureBu
 } // namespace
 
 ConfigProcedure::ConfigProcedure(const protocol::ProcedureCommands& commands, ConfigProcedurePanel& panel,
-                                 Transmitter& transmitter, TRadioGroup& RG_Geraeteadresse, QObject* parent)
-    : QObject(parent), m_commands(commands), m_panel(panel), m_transmitter(transmitter), m_modules(RG_Geraeteadresse)
+                                 Transmitter& transmitter, ModuleSelection& modules, QObject* parent)
+    : QObject(parent), m_commands(commands), m_panel(panel), m_transmitter(transmitter), m_modules(modules)
 {
     for (ProcedureButton which : Buttons)
         if (TFlatButton* b = button(which))
@@ -52,7 +51,7 @@ int ConfigProcedure::value() const
 
 void ConfigProcedure::click(ProcedureButton which)
 {
-    const int module = moduleIndexOf(m_modules);
+    const int module = m_modules.moduleIndex();
     switch (which) {
     case ProcedureButton::Step1:
         // Entering a mode stops a running playback simulation, whose frames would interfere.
@@ -69,7 +68,7 @@ void ConfigProcedure::click(ProcedureButton which)
         send(which, module, v);
         // The module answers under its new address from now on; so does every later frame.
         if (which == ProcedureButton::Transfer && m_commands.selectsAddress)
-            m_modules.setItemIndex(v);
+            m_modules.setIndex(v);
         break;
     }
     case ProcedureButton::Store:

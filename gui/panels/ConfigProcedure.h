@@ -5,8 +5,8 @@
 #include <QObject>
 
 class ConfigProcedurePanel;
+class ModuleSelection;
 class TFlatButton;
-class TRadioGroup;
 class Transmitter;
 
 // The behaviour of one guided configuration procedure, the same for all four: the
@@ -16,7 +16,7 @@ class ConfigProcedure : public QObject {
     Q_OBJECT
 public:
     ConfigProcedure(const protocol::ProcedureCommands& commands, ConfigProcedurePanel& panel, Transmitter& transmitter,
-                    TRadioGroup& RG_Geraeteadresse, QObject* parent = nullptr);
+                    ModuleSelection& modules, QObject* parent = nullptr);
 
     const protocol::ProcedureCommands& commands() const { return m_commands; }
     ConfigProcedurePanel& panel() const { return m_panel; }
@@ -40,5 +40,5 @@ private:
     const protocol::ProcedureCommands& m_commands;
     ConfigProcedurePanel& m_panel;
     Transmitter& m_transmitter;
-    TRadioGroup& m_modules;
+    ModuleSelection& m_modules;
 };

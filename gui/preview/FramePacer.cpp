@@ -1,5 +1,7 @@
 #include "preview/FramePacer.h"
 
+#include "widgets/PaintPace.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -46,10 +48,24 @@ qint64 FramePacer::now() const
     return steady.msecsSinceReference();
 }
 
+void FramePacer::bringViewsUp()
+{
+    if (!m_beforePaint)
+        return;
+    // The views schedule their paints; the frame's paint shows them all at once.
+    const PaintPace::Hold hold;
+    m_beforePaint();
+}
+
 void FramePacer::afterStep()
 {
     if (!m_widget)
         return;
+    if (!m_widget->isVisible()) {
+        // Nothing on screen to pace: the views follow every step.
+        bringViewsUp();
+        return;
+    }
     if (m_interval == 0)
         m_interval = frameInterval(); // once per run of the road, not per step
     if (m_held) {
@@ -64,6 +80,7 @@ void FramePacer::afterStep()
         // This step's paint goes out by the event loop at once and opens a frame.
         m_lastPaint = t;
         m_painted = true;
+        bringViewsUp();
         return;
     }
     QCoreApplication::removePostedEvents(m_widget->window(), QEvent::UpdateRequest);
@@ -76,6 +93,8 @@ void FramePacer::stop()
     m_frame.stop();
     if (m_held)
         sendPaint();
+    else
+        bringViewsUp();
     if (!m_intervalSet)
         m_interval = 0; // the window may stand on another screen when the road starts again
 }
@@ -95,6 +114,7 @@ void FramePacer::sendPaint()
     m_painted = true;
     if (!m_widget)
         return;
+    bringViewsUp();
     // What the window's paint machinery would have received: it paints every dirty area.
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(m_widget->window(), &request);

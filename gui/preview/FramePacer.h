@@ -24,6 +24,9 @@ public:
     int frameInterval() const;
     // Milliseconds of a monotonic clock; the steady clock unless set (tests).
     void setClock(std::function<qint64()> clock);
+    // Brings the views that wait for the display up to their models; run before each paint
+    // that a step opens or a held frame sends, and at every step of a window not on screen.
+    void setBeforePaint(std::function<void()> beforePaint) { m_beforePaint = std::move(beforePaint); }
 
     // After a step of the road.
     void afterStep();
@@ -36,11 +39,13 @@ public:
 
 private:
     void sendPaint();
+    void bringViewsUp();
     qint64 now() const;
 
     QPointer<QWidget> m_widget;
     QTimer m_frame;
     std::function<qint64()> m_clock;
+    std::function<void()> m_beforePaint;
     qint64 m_lastPaint = 0;
     bool m_painted = false; // m_lastPaint is set
     bool m_held = false;

@@ -8,8 +8,9 @@ class PlaybackModel;
 class QTimer;
 
 // Plays the checked sequence on the screen: Timer2 steps the playback position through
-// 0..PlaybackEnd, one tick per event; the track bar, the cursor and the channel values (and,
-// with "Senden", the module) follow the position. Running exactly while "Simulation" is
+// 0..PlaybackEnd, one tick per event; the channel values (and, with "Senden", the module)
+// follow the position at every tick, the track bar, the cursor and the value fields at the
+// display's pace (framePacer). Running exactly while "Simulation" is
 // checked; other areas stop it by unchecking the box.
 class PlaybackSimulation : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "sequence/DecimalText.h"
 #include "document/PlaybackModel.h"
 #include "document/SequenceDocument.h"
+#include "widgets/PaintPace.h"
 #include "widgets/RgbLedBar.h"
 #include "widgets/WaveScreen.h"
 
@@ -53,7 +54,6 @@ void WaveformPreview::RebuildPreview(int count, int tsEnd)
     // TS_End as its control holds it.
     const int end = std::clamp(tsEnd, 0, PreviewArea::Samples - 1);
 
-    m_playback.setEnd(static_cast<std::uint32_t>(end));
     // TS_End / 10 rounded up; the spin edit clamps it to its range.
     emit zoomRequested((end + 9) / 10);
     applyZoom();
@@ -77,9 +77,10 @@ void WaveformPreview::RebuildPreview(int count, int tsEnd)
     sample(Green, screen.WaveBufferB(), [&](int i, int v) { bar.SetBufferG(i, v); });
     sample(Blue, screen.WaveBufferC(), [&](int i, int v) { bar.SetBufferB(i, v); });
 
-    // The range follows the sequence. A position beyond the new end is moved to it, and the
-    // track bar's change handler carries the cursor and the channel values there. This comes
-    // after the sampling so that the values copied are those of the sequence just checked.
+    // The range follows the sequence. The model moves a position beyond the new end to it,
+    // and the track bar, the cursor and the channel values follow. This comes after the
+    // sampling so that the values copied are those of the sequence just checked.
+    m_playback.setEnd(static_cast<std::uint32_t>(end));
     m_area.TrackBar1->setMaximum(end);
 
     bar.Repaint();
@@ -122,28 +123,62 @@ void WaveformPreview::followCursor()
     for (int ch = 0; ch < 3; ++ch)
         emit channelPositionRequested(ch, 255 - levelByte(values[ch]));
 
-    // The track bar shows the position and clamps it to 0..TS_End; a change runs TrackBar1Change,
-    // which brings the position and the cursor back to the clamped tick. When the clamp leaves
-    // the track bar where it already stood no signal comes, so the cursor is brought back here;
-    // otherwise a drag past the end with the track bar already at the end would leave the
+    // The model clamps the tick to 0..PlaybackEnd; a change moves the track bar, whose change
+    // handler brings the cursor and the fields to the clamped tick. When the clamped position
+    // is where the model already stood no change comes, so the cursor is brought back here;
+    // otherwise a drag past the end with the position already at the end would leave the
     // cursor and the fields beyond it.
-    const int before = m_area.TrackBar1->value();
-    m_playback.setPosition(static_cast<std::uint32_t>(std::max(0, tick)));
-    if (m_area.TrackBar1->value() == before && before != tick)
-        TrackBar1Change();
+    const std::uint32_t before = m_playback.position();
+    m_playback.setPosition(tick);
+    if (m_playback.position() == before && std::int64_t(before) != tick)
+        moveCursorTo(before);
 }
 
 void WaveformPreview::showPosition(std::uint32_t position)
 {
+    if (PaintPace::held()) {
+        // A playback tick: the channel values (and with "Senden" the module) follow now, the
+        // track bar, the cursor and CursorPos_Edit at the display's next paint.
+        m_cursorStale = true;
+        TWaveScreen& screen = *m_area.WaveScreen1;
+        const TScreenCursor& cursor = screen.ScreenCursor();
+        const double shown[3] = {cursor.BufferA_X(), cursor.BufferB_X(), cursor.BufferC_X()};
+        for (int ch = 0; ch < 3; ++ch) {
+            // What the cursor reads at that tick: the trace's sample, the last one beyond it.
+            const TScreenWaveBuffer& trace = (screen.*Traces[ch])();
+            const double value = trace.Size() > 0
+                                     ? trace.GetBuffer(static_cast<int>(std::min<std::uint32_t>(
+                                           position, static_cast<std::uint32_t>(trace.Size() - 1))))
+                                     : shown[ch];
+            emit channelPositionRequested(ch, 255 - levelByte(value));
+        }
+        return;
+    }
+    showOnTrackBar(position);
+}
+
+void WaveformPreview::showOnTrackBar(std::uint32_t position)
+{
+    m_cursorStale = false;
     m_area.TrackBar1->setValue(static_cast<int>(std::min<std::uint32_t>(position, INT_MAX)));
+}
+
+void WaveformPreview::showCursor()
+{
+    if (m_cursorStale)
+        showOnTrackBar(m_playback.position());
 }
 
 void WaveformPreview::TrackBar1Change()
 {
-    const int position = m_area.TrackBar1->value();
-    m_playback.setPosition(static_cast<std::uint32_t>(position));
+    m_playback.setPosition(m_area.TrackBar1->value());
+    moveCursorTo(m_playback.position());
+}
+
+void WaveformPreview::moveCursorTo(std::uint32_t position)
+{
     // Re-reads the three levels and redraws; nothing when the cursor already stands there.
-    m_area.WaveScreen1->ScreenCursor().SetPosMX(position);
+    m_area.WaveScreen1->ScreenCursor().SetPosMX(static_cast<int>(std::min<std::uint32_t>(position, INT_MAX)));
     followCursor();
 }
 

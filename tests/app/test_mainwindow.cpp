@@ -1,7 +1,11 @@
 #include "app/StartupGuard.h"
 #include "app/TForm1.h"
 #include "panels/ModuleSelection.h"
+#include "app/ProgramState.h"
+#include "document/ModuleSelection.h"
 #include "document/SequenceDocument.h"
+#include "document/TimeDisplay.h"
+#include "sequence/SequenceGridModel.h"
 #include "tests/support/FormRig.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
@@ -53,6 +57,9 @@ private slots:
     void startupErrorsAreShown_data();
     void startupErrorsAreShown();
     void fieldsShowTheSequenceDocument();
+    void moduleSelectionLivesInItsModel_data();
+    void moduleSelectionLivesInItsModel();
+    void timeDisplayLivesInItsModel();
 };
 
 void TestMainWindow::startState()
@@ -493,3 +500,72 @@ void TestMainWindow::fieldsShowTheSequenceDocument()
 }
 
 #include "test_mainwindow.moc"
+
+void TestMainWindow::moduleSelectionLivesInItsModel_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("moduleIndex");
+    QTest::addColumn<int>("address");   // of the red frame
+    QTest::newRow("module 0") << 0 << 0 << 0;
+    QTest::newRow("module 6") << 6 << 6 << 24;
+    QTest::newRow("alle") << 7 << 7 << 28;
+    QTest::newRow("none") << -1 << 255 << 28;
+}
+
+// The radio group shows the module selection and sets it; the senders read the model.
+void TestMainWindow::moduleSelectionLivesInItsModel()
+{
+    QFETCH(int, index);
+    QFETCH(int, moduleIndex);
+    QFETCH(int, address);
+    FormRig w({.transmitter = true});
+    ModuleSelection& model = w.state->moduleSelection;
+    auto* group = w.find<TRadioGroup>("RG_Geraeteadresse");
+    QCOMPARE(model.index(), 7);
+
+    // Through the model: the group follows, and "Sende RGB-Werte" goes to the module.
+    model.setIndex(3);
+    QCOMPARE(group->ItemIndex(), 3);
+    model.setIndex(index);
+    QCOMPARE(group->ItemIndex(), index);
+    QCOMPARE(model.moduleIndex(), moduleIndex);
+    w.find<QPushButton>("BB_RC5_extended")->click();
+    QCOMPARE(w.reports().size(), 3);
+    QCOMPARE(w.reports().first().address, address);
+    // An index the group does not hold changes nothing.
+    model.setIndex(8);
+    model.setIndex(-2);
+    QCOMPARE(model.index(), index);
+    QCOMPARE(group->ItemIndex(), index);
+
+    // Through the group, as the user's click: the model follows.
+    const int other = index == 2 ? 5 : 2;
+    group->button(other)->click();
+    QCOMPARE(model.index(), other);
+    QCOMPARE(model.moduleIndex(), other);
+}
+
+// The radio buttons show the time display mode and set it; the clock column follows the model.
+void TestMainWindow::timeDisplayLivesInItsModel()
+{
+    FormRig w;
+    TimeDisplay& model = w.state->timeDisplay;
+    auto* absolute = w.find<QRadioButton>("RB_Absolut");
+    auto* relative = w.find<QRadioButton>("RB_Relativ");
+    SequenceGridModel& grid = w.state->document.grid();
+    // The start-up sequence: a step every 2.55 s.
+    QCOMPARE(model.mode(), TimeDisplay::Mode::Absolute);
+    QCOMPARE(grid.cell(SequenceGridModel::ColClock, 3), QStringLiteral("0:05.100"));
+
+    model.setMode(TimeDisplay::Mode::Relative);
+    QVERIFY(relative->isChecked());
+    QVERIFY(!absolute->isChecked());
+    QCOMPARE(grid.cell(SequenceGridModel::ColClock, 3), QStringLiteral("0:02.550"));
+
+    QTest::mouseClick(absolute, Qt::LeftButton);
+    QCOMPARE(model.mode(), TimeDisplay::Mode::Absolute);
+    QCOMPARE(grid.cell(SequenceGridModel::ColClock, 3), QStringLiteral("0:05.100"));
+    QTest::mouseClick(relative, Qt::LeftButton);
+    QCOMPARE(model.mode(), TimeDisplay::Mode::Relative);
+    QCOMPARE(grid.cell(SequenceGridModel::ColClock, 3), QStringLiteral("0:02.550"));
+}

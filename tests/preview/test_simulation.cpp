@@ -1,11 +1,13 @@
 // The playback simulation in the whole main window: Timer2 steps the track bar through the
 // sequence and wraps after its end; "Simulation" starts and stops it, and the upload and the
 // configuration procedures stop it. Timer events are delivered by calling the handler.
+#include "panels/ChannelValues.h"
 #include "panels/ConfigProcedurePanel.h"
 #include "preview/FramePacer.h"
 #include "tests/preview/PreviewRig.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/TestRegistry.h"
+#include "widgets/RgbLed.h"
 
 #include <QPaintEvent>
 
@@ -243,32 +245,44 @@ void TestPlaybackSimulation::ticksWithinAFrameCostOnePaint()
     PaintCounter statusPaints(status);
     QList<int> ticks;
     QList<QList<int>> levels;
+    const ChannelValues& channels = *w.find<ChannelValues>(nullptr);
     for (int n = 0; n < 8; ++n) {
         w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
         QCoreApplication::processEvents(); // the event loop between two timer events
-        ticks << w.track().value();
-        levels << w.sliderLevels();
+        ticks << int(w.playback().position());
+        levels << QList<int>{channels.channelValue(0), channels.channelValue(1), channels.channelValue(2)};
     }
-    // Every tick moved every value, in order...
+    // Every tick moved the position and the channel values, in order...
     QCOMPARE(ticks, (QList<int>{101, 102, 103, 104, 105, 106, 107, 108}));
     for (int n = 0; n < 8; ++n)
         QCOMPARE(levels[n], levelsOf(w, ticks[n]));
-    QCOMPARE(w.screen().ScreenCursor().PosMX(), 108);
-    QCOMPARE(red.text(), QString::number(levels.last()[0]));
     // ... and, with "Senden", sent every changed level (red falls by one per tick on this ramp,
     // with alternating toggles) and showed the last frame in the status field...
     const QList<SentFrame> sent{{false, 28, 154}, {true, 28, 153}, {false, 28, 152}, {true, 28, 151},
                                 {false, 28, 150}, {true, 28, 149}, {false, 28, 148}, {true, 28, 147}};
     QCOMPARE(w.reports(), senden ? sent : QList<SentFrame>());
     QCOMPARE(status.text(), senden ? QStringLiteral("RC5-Daten: 10 BC 93 ") : QString());
-    // ... but only the first tick was painted; the rest waits for the frame's end.
+    // ... but only the first tick was painted, and the views still show it: the rest waits
+    // for the frame's end.
     QCOMPARE(screenPaints.paints, 1);
     QVERIFY(fieldPaints.paints <= 1);
     QVERIFY(statusPaints.paints <= 1);
     QVERIFY(pacer.paintHeld());
+    QCOMPARE(w.track().value(), 101);
+    QCOMPARE(w.screen().ScreenCursor().PosMX(), 101);
+    QCOMPARE(w.cursorEdit().text(), QStringLiteral("101"));
+    QCOMPARE(w.sliderLevels(), levelsOf(w, 101));
+    QCOMPARE(red.text(), QString::number(levels.first()[0]));
     pacer.endFrame();
     QCOMPARE(screenPaints.paints, 2);
     QVERIFY(!pacer.paintHeld());
+    // The frame shows the last tick in every view.
+    QCOMPARE(w.track().value(), 108);
+    QCOMPARE(w.screen().ScreenCursor().PosMX(), 108);
+    QCOMPARE(w.cursorEdit().text(), QStringLiteral("108"));
+    QCOMPARE(w.sliderLevels(), levels.last());
+    QCOMPARE(red.text(), QString::number(levels.last()[0]));
+    QCOMPARE(w.find<TRGB_LED>("RGB_LED")->LEDColor(), QColor(levels.last()[0], levels.last()[1], levels.last()[2]));
     // The screen shows the last tick: its cursor column is in the frame it painted from.
     const QImage shown = w.screen().grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, w.screen().frame());

@@ -9,6 +9,8 @@
 #include "tests/support/TestRegistry.h"
 #include "widgets/RgbLed.h"
 
+#include <QSignalSpy>
+
 #include <cmath>
 
 Q_DECLARE_METATYPE(QList<GridStep>)
@@ -108,6 +110,8 @@ private slots:
     void dragInsideFollowsTheMouse();
     void moveWithoutButtonOnlyMovesTheLine();
     void loweringTheEndMovesEverythingToIt();
+    void positionClampedByTheModel_data();
+    void positionClampedByTheModel();
     void resizeWhileRedrawsAreHeldMeetsANewBackground();
     void rebuildKeepsCursorMarkerAndTrace();
 
@@ -325,6 +329,43 @@ void TestWaveformPreview::loweringTheEndMovesEverythingToIt()
     verifyOnTick(w, 1400);
     // The levels are those of the sequence just checked: yellow at its new end.
     QCOMPARE(w.sliderLevels(), QList<int>({255, 255, 0}));
+}
+
+void TestWaveformPreview::positionClampedByTheModel_data()
+{
+    QTest::addColumn<qint64>("asked");
+    QTest::addColumn<int>("tick");
+    QTest::addColumn<QList<int>>("levels");
+    // The start-up sequence is yellow at 0 and at its end, 1530.
+    QTest::newRow("beyond the end") << qint64(99999) << 1530 << QList<int>({255, 255, 0});
+    QTest::newRow("just past the end") << qint64(1531) << 1530 << QList<int>({255, 255, 0});
+    QTest::newRow("negative") << qint64(-7) << 0 << QList<int>({255, 255, 0});
+    QTest::newRow("inside") << qint64(300) << 300 << QList<int>({0, 255, 45});
+}
+
+// The model, not the track bar, keeps the position in 0..PlaybackEnd; every view follows it.
+void TestWaveformPreview::positionClampedByTheModel()
+{
+    QFETCH(qint64, asked);
+    QFETCH(int, tick);
+    QFETCH(QList<int>, levels);
+    PreviewRig w(false);
+    QCOMPARE(w.playback().end(), 1530u);
+    w.track().setValue(700);
+    w.playback().setPosition(asked);
+    QCOMPARE(w.playback().position(), std::uint32_t(tick));
+    verifyOnTick(w, tick);
+    QCOMPARE(w.sliderLevels(), levels);
+
+    // Without a window the model clamps just as well, and a lower end takes the position along.
+    PlaybackModel bare;
+    bare.setEnd(40);
+    QSignalSpy moved(&bare, &PlaybackModel::positionChanged);
+    bare.setPosition(asked);
+    QCOMPARE(bare.position(), std::uint32_t(std::clamp<qint64>(asked, 0, 40)));
+    bare.setEnd(20);
+    QCOMPARE(bare.position(), std::uint32_t(std::clamp<qint64>(asked, 0, 20)));
+    QCOMPARE(moved.count(), (asked > 0 ? 1 : 0) + (asked > 20 ? 1 : 0));
 }
 
 void TestWaveformPreview::resizeWhileRedrawsAreHeldMeetsANewBackground()

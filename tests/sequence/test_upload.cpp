@@ -2,6 +2,8 @@
 // fake transmitter receives them, the checksum caption, the progress bar, the enabling, the
 // event pumping between the steps, and the window being closed in the middle.
 #include "UploadRig.h"
+#include "document/UploadProgress.h"
+#include "editor/SequenceUploader.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QTest>
@@ -29,6 +31,8 @@ private slots:
     void commitButtons_data();
     void commitButtons();
     void secondUploadNeedsCommit();
+    void barAndButtonsShowTheProgress();
+    void restartAndAbortResetTheProgress();
     void windowClosedDuringUpload();
     void windowDestroyedDuringUpload_data();
     void windowDestroyedDuringUpload();
@@ -371,6 +375,107 @@ void TestUpload::secondUploadNeedsCommit()
     upload(w);
     QCOMPARE(w.hid.sent.size(), std::size_t(388 + 2 + 388));
     QCOMPARE(w.pumps, 2 * 38);
+}
+
+namespace {
+// The bar's value and the enabling of "Übertragen", "Speichern", "Abspielen" and "Abbruch".
+struct Shown {
+    int bar;
+    QList<bool> enabled;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shown(FormRig& w)
+{
+    return {w.find<QProgressBar>("ProgressBar1")->value(),
+            {button(w, "BB_SequenzSenden")->isEnabled(), button(w, "BB_SequenzSpeichern")->isEnabled(),
+             button(w, "BB_SequenzAbspielen")->isEnabled(), button(w, "BB_SequenzAbbruch")->isEnabled()}};
+}
+
+char* toString(const Shown& s)
+{
+    QByteArray text = "bar " + QByteArray::number(s.bar) + ", enabled";
+    for (bool e : s.enabled)
+        text += e ? " 1" : " 0";
+    return qstrdup(text.constData());
+}
+
+UploadProgress& progressOf(FormRig& w)
+{
+    return w.find<SequenceUploader>(nullptr)->progress();
+}
+} // namespace
+
+// The bar and the four buttons are views of the upload's progress, whoever changes it.
+void TestUpload::barAndButtonsShowTheProgress()
+{
+    FormRig w({.transmitter = true});
+    UploadProgress& progress = progressOf(w);
+    QCOMPARE(progress.stage(), UploadProgress::Stage::Ready);
+    QCOMPARE(shown(w), (Shown{0, {true, false, false, false}}));
+
+    progress.start();
+    QCOMPARE(shown(w), (Shown{0, {false, false, false, false}}));
+    progress.frameSent();
+    progress.frameSent();
+    progress.frameSent();
+    QCOMPARE(progress.framesSent(), 3);
+    QCOMPARE(shown(w), (Shown{3, {false, false, false, false}}));
+    progress.waitForTransmitter();
+    QCOMPARE(shown(w), (Shown{3, {false, false, false, true}}));
+    progress.beginSending();
+    QCOMPARE(shown(w), (Shown{3, {false, false, false, false}}));
+    progress.complete();
+    QVERIFY(progress.awaitingCommit());
+    QCOMPARE(shown(w), (Shown{0, {false, true, true, true}}));
+    progress.beginCommit();
+    QCOMPARE(shown(w), (Shown{0, {false, false, false, false}}));
+    progress.committed();
+    QCOMPARE(shown(w), (Shown{0, {true, false, false, false}}));
+}
+
+// An upload leaves the module awaiting its commit step; a new upload starts afresh from there,
+// and an upload that ends without its checksum leaves nothing to commit.
+void TestUpload::restartAndAbortResetTheProgress()
+{
+    FormRig w({.transmitter = true});
+    workedExample(w);
+    UploadProgress& progress = progressOf(w);
+    QList<int> framesAtPump;
+    QList<Shown> shownAtPump;
+    w.onPump = [&](int) {
+        framesAtPump << progress.framesSent();
+        shownAtPump << shown(w);
+    };
+    upload(w);
+    QCOMPARE(progress.stage(), UploadProgress::Stage::AwaitingCommit);
+    QCOMPARE(shown(w), (Shown{0, {false, true, true, true}}));
+    QCOMPARE(framesAtPump.first(), 7);
+    QCOMPARE(shownAtPump.first(), (Shown{7, {false, false, false, false}}));
+
+    // Started again from the program while the module awaits its commit step.
+    framesAtPump.clear();
+    shownAtPump.clear();
+    w.find<SequenceUploader>(nullptr)->BB_SequenzSendenClick();
+    QCOMPARE(framesAtPump.size(), 38);
+    QCOMPARE(framesAtPump.first(), 7);
+    QCOMPARE(framesAtPump.last(), 1 + 2 + 4 + 5 * 37);
+    QCOMPARE(shownAtPump.first(), (Shown{7, {false, false, false, false}}));
+    QCOMPARE(shown(w), (Shown{0, {false, true, true, true}}));
+
+    // Stopped in the middle (the window closes): nothing to commit, the bar back at 0.
+    w.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    int pumps = 0;
+    w.onPump = [&](int) {
+        if (++pumps == 3)
+            w.form->close();
+    };
+    w.prompts.questionAnswers << 1;   // "Verwerfen" for the unsaved worked example
+    w.find<SequenceUploader>(nullptr)->BB_SequenzSendenClick();
+    QCOMPARE(progress.stage(), UploadProgress::Stage::Ready);
+    QCOMPARE(progress.framesSent(), 0);
+    QCOMPARE(shown(w), (Shown{0, {true, false, false, false}}));
 }
 
 void TestUpload::windowClosedDuringUpload()
