@@ -2,6 +2,7 @@
 
 #include "sequence/HeaderValues.h"
 #include "sequence/SequenceCheck.h"
+#include "sequence/SequenceLoad.h"
 
 #include <algorithm>
 
@@ -58,6 +59,40 @@ void SequenceDocument::restore(const Snapshot& s)
     setCheckCaption(s.checkCaption);
 }
 
+namespace {
+// The load's receiver: the document's own setters, so a loaded value is held as a typed one.
+class DocumentLoadTarget : public SequenceLoadTarget {
+public:
+    DocumentLoadTarget(SequenceDocument& document, SequenceGridModel& grid) : m_document(document), m_grid(grid) {}
+    void selectVariant(ModuleVariant variant) override { m_document.setVariant(variant); }
+    void setCount(int value) override { m_document.setCount(value); }
+    void setSpeed(int value) override { m_document.setSpeed(value); }
+    void setTsEnd(int value) override { m_document.setTsEnd(value); }
+    void setRepeat(int value) override { m_document.setRepeat(value); }
+    int stepCount() const override { return m_document.maxSteps(); }
+    void setStep(int index, const RgbFileStep& step) override
+    {
+        const int row = index + 1;
+        m_grid.setCell(SequenceGridModel::ColTicks, row, QString::number(step.ts));
+        m_grid.setCell(SequenceGridModel::ColRed, row, QString::number(step.r));
+        m_grid.setCell(SequenceGridModel::ColGreen, row, QString::number(step.g));
+        m_grid.setCell(SequenceGridModel::ColBlue, row, QString::number(step.b));
+        m_grid.setCell(SequenceGridModel::ColClock, row, QString());
+    }
+    void stepsLoaded() override {}
+
+private:
+    SequenceDocument& m_document;
+    SequenceGridModel& m_grid;
+};
+} // namespace
+
+void SequenceDocument::load(const RgbFileData& data)
+{
+    DocumentLoadTarget target(*this, m_grid);
+    applySequenceFile(data, target);
+}
+
 void SequenceDocument::setVariant(ModuleVariant variant)
 {
     if (variant == m_variant)
@@ -94,7 +129,8 @@ void SequenceDocument::setTsEnd(int tsEnd)
 
 void SequenceDocument::setSpeed(int speed)
 {
-    speed = clampFieldValue(speed, HeaderRange::SpeedMin, HeaderRange::SpeedMax);
+    // An odd Speed (from a file, a typed value) becomes the even tick length it stands for.
+    speed = heldSpeed(speed);
     if (speed == m_speed)
         return;
     m_speed = speed;

@@ -15,7 +15,7 @@
 // derived. The window's fields, lists, radio buttons and the grid are views of it; the check,
 // the upload, the file and the preview read and write it. Every value reports its changes.
 //
-// Each value is held by the rules its field holds it by: Speed 2..510, Repeat 0..255, TS_End
+// Each value is held by the rules its field holds it by: Speed 2..510 and even, Repeat 0..255, TS_End
 // 0..65535, the percentages 0..100, Count 1..MaxSteps. Count keeps the value it was set to
 // (held to the range of that moment), so a MaxSteps lowered and raised again reads it again.
 class SequenceDocument : public QObject {
@@ -49,6 +49,12 @@ public:
     Snapshot snapshot() const;
     // Takes every value of the snapshot; each one that changes reports it.
     void restore(const Snapshot& snapshot);
+
+    // Takes a ".rgb" file's content as every program loads it: the variant first (it decides
+    // MaxSteps), then Count, Speed, TS_End and Repeat, each held by its field's rules, then
+    // MaxSteps steps into the grid (their m:s.t cells emptied). The check follows
+    // (SequenceChecker); it replaces Count and TS_End by what it derives.
+    void load(const RgbFileData& data);
 
     // The grid's texts. Its step row count is MaxSteps and follows the variant.
     SequenceGridModel& grid() { return m_grid; }

@@ -285,9 +285,7 @@ void SequenceEditor::Speed_CSpinEditChange()
 {
     const int code = ticks::speedCode(speed());
     LB_Intervall_real->setText(QString::asprintf("%1.3fms", 2.0 * code));
-    // An odd Speed (from a file) becomes the even tick length it stands for; setting it
-    // runs this handler once more, which then changes nothing.
-    m_document.setSpeed(evenSpeed(speed()));
+    // The document holds Speed even: an odd value from a file never reaches this handler.
     RG_ZeitClick();
 }
 

@@ -38,8 +38,8 @@ public:
     void setPrompts(Prompts* prompts) { m_prompts = prompts; }
     // Rewrites the clock-time column from the tick column in the chosen display mode.
     void RG_ZeitClick();
-    // Speed_CSpinEdit or CSE_PlayMode changed: keeps Speed even, shows the effective
-    // tick length and refreshes the clock-time column.
+    // Speed_CSpinEdit or CSE_PlayMode changed: shows the effective tick length (the document
+    // keeps Speed even) and refreshes the clock-time column.
     void Speed_CSpinEditChange();
     // The user changed the text of cell (col, row) in the cell editor; it is stored already.
     void Sequenz_StringGridSetEditText(int col, int row);
