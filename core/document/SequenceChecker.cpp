@@ -61,23 +61,26 @@ void SequenceChecker::BB_SequenzPruefenClick()
 
 CheckResult SequenceChecker::check()
 {
-    m_document.setCheckCaption(checkCaption());
-
-    ModelGrid grid(m_document.grid());
-    const CheckResult result =
-        runSequenceCheck(grid, m_reporter, m_document.table(), m_document.maxSteps(), m_document.speed());
-    m_document.notifyTableChanged();
-    qCDebug(lcSequence) << "check:" << (result.complete ? "complete" : "stopped at a tick cell without an integer")
-                        << "count" << result.count << "TS_End" << result.tsEnd << "duration ms" << result.durationMs;
-    // A tick cell without an integer stopped the check: the header values, the caption
-    // and the preview keep what the last complete check gave them.
-    if (!result.complete)
-        return result;
-
-    m_document.setCount(result.count);
-    m_document.setTsEnd(result.tsEnd);
-    m_document.setCheckedCount(result.count);
-    m_document.setCheckCaption(result.caption);
-    emit previewRequested(result.count, m_document.tsEnd());
+    CheckResult result;
+    // Run on its own (the check button, a load) it is one edit; run by an edit's handler it
+    // belongs to that edit.
+    m_document.edit({checkCaption()}, [&](SequenceDocument::Edit& e) {
+        m_document.setCheckCaption(checkCaption());
+        ModelGrid grid(e.grid());
+        result = runSequenceCheck(grid, m_reporter, e.table(), m_document.maxSteps(), m_document.speed());
+        qCDebug(lcSequence) << "check:" << (result.complete ? "complete" : "stopped at a tick cell without an integer")
+                            << "count" << result.count << "TS_End" << result.tsEnd << "duration ms"
+                            << result.durationMs;
+        // A tick cell without an integer stopped the check: the header values, the caption
+        // and the preview keep what the last complete check gave them.
+        if (!result.complete)
+            return;
+        m_document.setCount(result.count);
+        m_document.setTsEnd(result.tsEnd);
+        m_document.setCheckedCount(result.count);
+        m_document.setCheckCaption(result.caption);
+    });
+    if (result.complete)
+        emit previewRequested(result.count, m_document.tsEnd());
     return result;
 }

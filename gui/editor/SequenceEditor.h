@@ -76,9 +76,6 @@ signals:
     void runCheck();
     // Moves the wave screen's step marker to a row: (column, row) of the selected cell.
     void ShowStepMarker(int column, int row);
-    // A rotation button or the time dialog changed the grid, the check included where one
-    // runs; `what` names the change ("Rot nach unten rotieren", "Zeit in Zeile 4").
-    void gridEdited(const QString& what);
     // The current cell moved or the cell editor closed: an edit of a cell is complete.
     void cellEditEnded();
     // The current cell moved.
@@ -96,6 +93,8 @@ private:
     void check();
     // The time dialog for row `row`; false when the relative conversion stopped with an error.
     bool editTimeCell(int row);
+    // Writes the clock column (inside the edit that runs it).
+    void refreshTimeColumn();
     void rotate(TFlatButton* sender, bool down);
 
     QRadioButton* RB_Absolut;
@@ -114,7 +113,7 @@ private:
     TCSpinEdit* Count_CSpinEdit;
 
     SequenceDocument& m_document;
-    SequenceGridModel& m_model;
+    const SequenceGridModel& m_model;
     Prompts* m_prompts = nullptr;
     QList<QKeySequence> m_windowKeys;
 };

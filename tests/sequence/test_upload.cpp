@@ -2,6 +2,7 @@
 // fake transmitter receives them, the checksum caption, the progress bar, the enabling, the
 // event pumping between the steps, and the window being closed in the middle.
 #include "UploadRig.h"
+#include "tests/support/DocumentWrites.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QTest>
@@ -163,7 +164,7 @@ void TestUpload::stepBytes()
     const char* const names[] = {"Red_Pro_CSpinEdit", "Green_Pro_CSpinEdit", "Blue_Pro_CSpinEdit"};
     for (int c = 0; c < 3; ++c)
         w.find<TCSpinEdit>(names[c])->setValue(percent[c]);
-    w.state->document.table().setStep(0, {step[0], step[1], step[2], step[3]});
+    editTable(w.state->document, [&](SequenceTable& t) { t.setStep(0, {step[0], step[1], step[2], step[3]}); });
     upload(w);
     QList<SentFrame> frames;
     QVERIFY(repeatedFrames(w, frames, 2));
@@ -177,7 +178,7 @@ void TestUpload::percentageChangedDuringUpload()
     FormRig w({.transmitter = true});
     workedExample(w);
     for (int i = 0; i < 37; ++i)
-        w.state->document.table().setStep(i, {i, 200, 100, 0});
+        editTable(w.state->document, [&](SequenceTable& t) { t.setStep(i, {i, 200, 100, 0}); });
     // The third pump comes before step 2.
     w.onPump = [&](int n) {
         if (n == 3)
@@ -205,7 +206,7 @@ void TestUpload::thirtyThreeSteps()
 {
     FormRig w({.transmitter = true});
     workedExample(w);
-    w.state->document.grid().setVisibleSteps(33);
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setVisibleSteps(33); });
     w.find<TCSpinEdit>("CSE_PlayMode")->setValue(3);
     w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(1);       // "Sequenz 2"
     w.find<QComboBox>("CB_SequenzFolgeProgNummer")->setCurrentIndex(1);  // "Feste Farbe"
@@ -296,11 +297,11 @@ void TestUpload::maxStepsReadOnce()
     QFETCH(int, frameCount);
     FormRig w({.transmitter = true});
     workedExample(w);
-    w.state->document.grid().setVisibleSteps(atStart);
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setVisibleSteps(atStart); });
     // A variant switch (or a file that brings one) while the upload lets events through.
     w.onPump = [&](int n) {
         if (n == 2)
-            w.state->document.grid().setVisibleSteps(duringUpload);
+            editGrid(w.state->document, [&](SequenceGridModel& g) { g.setVisibleSteps(duringUpload); });
     };
     upload(w);
     QList<SentFrame> frames;
