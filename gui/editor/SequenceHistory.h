@@ -27,8 +27,9 @@ class SequenceHistory : public QObject, public SequenceDocument::Recorder {
 public:
     using State = SequenceDocument::State;
 
-    // The stack keeps this many steps; the oldest go first. A step costs about 6 kB
-    // (bench_undo), so the history stays below some 6 MB.
+    // The stack keeps this many steps; the oldest go first. A step keeps about 11 kB
+    // (bench_undo: two states of 37 rows of texts and the table), so the history stays near
+    // 11 MB while a long session's edits can still be taken back.
     static constexpr int UndoLimit = 1000;
 
     // take: the recorded state now; restore: puts a state back (the window then shows it).
