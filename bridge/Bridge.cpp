@@ -2,6 +2,7 @@
 
 #include "BridgeLog.h"
 #include "protocol/ModeCommands.h"
+#include "document/DocumentUploadSource.h"
 #include "document/UploadSession.h"
 #include "link/DevicePath.h"
 #include "link/Frames.h"
@@ -395,9 +396,9 @@ void Bridge::runUpload(int t, const UploadRequest& r)
             m_lastRefusal = frames::featureErrorText(outcome.error);
     };
     // Full percentages, the window's start values.
-    const LoadedSequenceSource source(r.sequence, r.slotIndex, r.followIndex);
+    const DocumentUploadSource source(*r.sequence);
     const UploadResult uploaded =
-        UploadSession(m_transmitter, source, RefusedFrames::CountAndGoOn, std::move(hooks)).run(t, r.sequence.maxSteps);
+        UploadSession(m_transmitter, source, RefusedFrames::CountAndGoOn, std::move(hooks)).run(t, r.sequence->maxSteps());
     const StepOutcome committed = sendCommitStep(m_transmitter, t, r.then);
     if (committed.refusal)
         m_lastRefusal = frames::featureErrorText(committed.refusal->error);

@@ -2,6 +2,7 @@
 
 #include "StrictJson.h"
 
+#include "document/SequenceChecker.h"
 #include "sequence/HeaderValues.h"
 #include "sequence/Ini.h"
 #include "link/TransmitterDiscovery.h"
@@ -349,16 +350,20 @@ Result<UploadRequest, QString> parseUploadRequest(const QByteArray& payload, con
         !ini.contains(QStringLiteral("Sequenz"), QStringLiteral("TS0")))
         return Failure{QStringLiteral("rgb ist keine Sequenz: [Header] Count oder [Sequenz] TS0 fehlt")};
     NoteReporter reporter;
-    r.sequence = acceptSequenceFile(readRgbFile(ini), reporter);
+    r.sequence = std::make_shared<SequenceDocument>();
+    r.sequence->load(readRgbFile(ini));
+    const bool complete = SequenceChecker(*r.sequence, reporter).check().complete;
     r.notes = reporter.notes;
-    if (!r.sequence.check.complete)
+    if (!complete)
         return Failure{QStringLiteral("rgb ist keine gültige Sequenz: ") + reporter.notes.join(u' ')};
+    r.sequence->setSlotIndex(r.slotIndex);
+    r.sequence->setFollowIndex(r.followIndex);
     for (int m = 0; m < ModuleCount; ++m) {
         const ModuleConfig& mc = config.modules[std::size_t(m)];
         if ((m == target || (target == AllModules && mc.announced)) &&
-            variantMaxSteps(mc.variant) != r.sequence.maxSteps)
+            variantMaxSteps(mc.variant) != r.sequence->maxSteps())
             return Failure{QStringLiteral("die Sequenz ist für %1, Modul %2 ist %3")
-                               .arg(variantName(r.sequence.variant))
+                               .arg(variantName(r.sequence->variant()))
                                .arg(m)
                                .arg(variantName(mc.variant))};
     }

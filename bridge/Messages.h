@@ -3,8 +3,10 @@
 
 #include "BridgeConfig.h"
 #include "base/Result.h"
+#include "document/SequenceDocument.h"
 #include "protocol/Upload.h"
-#include "document/LoadedSequence.h"
+
+#include <memory>
 
 #include <QByteArray>
 #include <QString>
@@ -117,7 +119,9 @@ struct UploadRequest {
     int slotIndex = 0;   // 0 "Sequenz 1" ..
     int followIndex = 0; // 0 keine, 1 Feste Farbe, S + 1 "Sequenz S"
     protocol::CommitStep then = protocol::CommitStep::None;
-    LoadedSequence sequence;
+    // The checked sequence with the slot, follow-up and full percentages; shared, so a request
+    // stays cheap to pass on.
+    std::shared_ptr<SequenceDocument> sequence;
     QStringList notes;   // what the check corrected
 };
 // The upload command for `target`; the sequence must suit the target's variant.

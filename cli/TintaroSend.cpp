@@ -8,7 +8,9 @@
 #include "protocol/Upload.h"
 #include "sequence/FileName.h"
 #include "sequence/HeaderValues.h"
-#include "document/LoadedSequence.h"
+#include "document/DocumentUploadSource.h"
+#include "document/SequenceChecker.h"
+#include "document/SequenceDocument.h"
 #include "document/UploadSession.h"
 #include "link/HidDeviceController.h"
 #include "link/LinkSteps.h"
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <thread>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -290,8 +293,12 @@ RunEnd reset(const Options& o, Link& link)
     return endOf(link);
 }
 
-// Reads and checks the file. When it is unusable the failure says how the run ends.
-Result<LoadedSequence, RunEnd> loadSequence(const Options& o, const Environment& env)
+using Sequence = std::shared_ptr<SequenceDocument>;
+
+// Reads the file into a sequence document and checks it, as the window does. When it is
+// unusable the failure says how the run ends. The document carries the upload's slot,
+// follow-up and percentages.
+Result<Sequence, RunEnd> loadSequence(const Options& o, const Environment& env)
 {
     const auto data = loadRgbFile(o.file);
     if (!data) {
@@ -300,12 +307,13 @@ Result<LoadedSequence, RunEnd> loadSequence(const Options& o, const Environment&
         return Failure{RunEnd{EndKind::Failed,
                               data.error().text + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)}};
     }
+    auto s = std::make_shared<SequenceDocument>();
+    s->load(*data);
     StderrReporter reporter(*env.err);
-    LoadedSequence s = acceptSequenceFile(*data, reporter);
-    if (!s.check.complete)
+    if (!SequenceChecker(*s, reporter).check().complete)
         return Failure{RunEnd{EndKind::Failed, {}}};
-    const int slotCount = variantSlotCount(s.variant);
-    const QString forVariant = QStringLiteral(" (die Datei ist für %1)").arg(variantName(s.variant));
+    const int slotCount = variantSlotCount(s->variant());
+    const QString forVariant = QStringLiteral(" (die Datei ist für %1)").arg(variantName(s->variant()));
     if (o.slot > slotCount)
         return Failure{RunEnd{EndKind::Usage,
                               QStringLiteral("--slot: „%1“ liegt nicht in 1..%2").arg(o.slot).arg(slotCount) + forVariant}};
@@ -313,13 +321,18 @@ Result<LoadedSequence, RunEnd> loadSequence(const Options& o, const Environment&
     if (o.follow - 1 > slotCount)
         return Failure{RunEnd{
             EndKind::Usage, QStringLiteral("--follow: „%1“ liegt nicht in 1..%2").arg(o.follow - 1).arg(slotCount) + forVariant}};
-    return s;
+    s->setSlotIndex(o.slot - 1);
+    s->setFollowIndex(o.follow);
+    s->setPercent(0, o.percent.red);
+    s->setPercent(1, o.percent.green);
+    s->setPercent(2, o.percent.blue);
+    return Sequence(s);
 }
 
-RunEnd upload(const Options& o, const Environment& env, Link& link, const LoadedSequence& s)
+RunEnd upload(const Options& o, const Environment& env, Link& link, const SequenceDocument& s)
 {
     link.setEcho(false);
-    const int total = protocol::uploadFrameCount(s.maxSteps);
+    const int total = protocol::uploadFrameCount(s.maxSteps());
     int sent = 0;
     UploadSession::Hooks hooks;
     hooks.frameSent = [&](const PacedOutcome&, bool) {
@@ -329,11 +342,11 @@ RunEnd upload(const Options& o, const Environment& env, Link& link, const Loaded
             env.err->flush();
         }
     };
-    const LoadedSequenceSource source(s, o.slot - 1, o.follow, o.percent);
+    const DocumentUploadSource source(s);
     // The first refused frame ends the run: the module holds an incomplete stream, and the
     // exit code says so.
     const UploadResult result =
-        UploadSession(link.transmitter(), source, RefusedFrames::Stop, std::move(hooks)).run(o.moduleIndex, s.maxSteps);
+        UploadSession(link.transmitter(), source, RefusedFrames::Stop, std::move(hooks)).run(o.moduleIndex, s.maxSteps());
     if (env.progress)
         *env.err << '\n';
     if (result.end != UploadResult::End::Completed)
@@ -351,7 +364,7 @@ RunEnd upload(const Options& o, const Environment& env, Link& link, const Loaded
 
 namespace {
 
-RunEnd sendCommand(const Options& o, const Environment& env, const std::optional<LoadedSequence>& sequence)
+RunEnd sendCommand(const Options& o, const Environment& env, const Sequence& sequence)
 {
     Link link(env, o);
     if (o.command == Command::List)
@@ -391,7 +404,7 @@ int runTintaroSend(const QStringList& args, const Environment& env)
     }
 
     // The file comes first: an unusable file sends nothing, whatever is plugged in.
-    std::optional<LoadedSequence> sequence;
+    Sequence sequence;
     if (o.command == Command::Upload) {
         auto loaded = loadSequence(o, env);
         if (!loaded)
@@ -403,7 +416,7 @@ int runTintaroSend(const QStringList& args, const Environment& env)
 
     VirtualModules modules;
     if (sequence)
-        modules.modules.setAllSteps(sequence->maxSteps);
+        modules.modules.setAllSteps(sequence->maxSteps());
     Environment virtualEnv = env;
     virtualEnv.backend = &modules.backend;
     virtualEnv.openCheck = [](const QString&) { return Result<void, int>(); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Logging.h"
 #include "document/SequenceDocument.h"
 #include "document/UploadSession.h"
 
@@ -10,7 +11,12 @@
 // count, and the slot and follow-up entries (a list without a selection sends entry 0).
 class DocumentUploadSource : public UploadSource {
 public:
-    explicit DocumentUploadSource(const SequenceDocument& document) : m_document(document) {}
+    explicit DocumentUploadSource(const SequenceDocument& document) : m_document(document)
+    {
+        qCDebug(lcUpload) << "upload from the sequence document: MaxSteps" << document.maxSteps() << "Count"
+                          << document.count() << "Speed" << document.speed() << "TS_End" << document.tsEnd()
+                          << "slot" << document.slotIndex() << "follow-up" << document.followIndex();
+    }
     int count() const override { return m_document.count(); }
     int speed() const override { return m_document.speed(); }
     int tsEnd() const override { return m_document.tsEnd(); }

@@ -1,9 +1,9 @@
 #include "document/SequenceChecker.h"
 
-#include "sequence/SequenceCheck.h"
+#include "base/Logging.h"
+#include "document/Prompts.h"
 #include "document/SequenceDocument.h"
 #include "sequence/SequenceGridModel.h"
-#include "document/Prompts.h"
 
 namespace {
 // The check's view of the grid: (row, column) on the model's (column, row) cells.
@@ -16,10 +16,11 @@ public:
 private:
     SequenceGridModel& m_model;
 };
+} // namespace
 
-class PromptReporter : public CheckReporter {
+class SequenceChecker::PromptReporter : public CheckReporter {
 public:
-    PromptReporter(Prompts& prompts, QStringList* collected) : m_prompts(prompts), m_collected(collected) {}
+    explicit PromptReporter(Prompts& prompts) : m_prompts(prompts) {}
     void message(const QString& text) override
     {
         if (m_collected)
@@ -28,35 +29,58 @@ public:
             m_prompts.error(text);
     }
     void conversionError(const QString& text) override { m_prompts.showException(text); }
+    QStringList* m_collected = nullptr;
 
 private:
     Prompts& m_prompts;
-    QStringList* m_collected;
 };
-} // namespace
 
 SequenceChecker::SequenceChecker(SequenceDocument& document, Prompts& prompts, QObject* parent)
-    : QObject(parent), m_document(document), m_prompts(prompts)
+    : QObject(parent), m_document(document), m_prompted(std::make_unique<PromptReporter>(prompts)),
+      m_reporter(*m_prompted)
 {
+}
+
+SequenceChecker::SequenceChecker(SequenceDocument& document, CheckReporter& reporter, QObject* parent)
+    : QObject(parent), m_document(document), m_reporter(reporter)
+{
+}
+
+SequenceChecker::~SequenceChecker() = default;
+
+void SequenceChecker::collectMessages(QStringList* messages)
+{
+    if (m_prompted)
+        m_prompted->m_collected = messages;
 }
 
 void SequenceChecker::BB_SequenzPruefenClick()
 {
-    m_document.setCheckCaption(checkCaption());
+    check();
+}
 
-    ModelGrid grid(m_document.grid());
-    PromptReporter reporter(m_prompts, m_collected);
-    const CheckResult result =
-        runSequenceCheck(grid, reporter, m_document.table(), m_document.maxSteps(), m_document.speed());
-    m_document.notifyTableChanged();
-    // A tick cell without an integer stopped the check: the header values, the caption
-    // and the preview keep what the last complete check gave them.
-    if (!result.complete)
-        return;
-
-    m_document.setCount(result.count);
-    m_document.setTsEnd(result.tsEnd);
-    m_document.setCheckedCount(result.count);
-    m_document.setCheckCaption(result.caption);
-    emit previewRequested(result.count, m_document.tsEnd());
+CheckResult SequenceChecker::check()
+{
+    CheckResult result;
+    // Run on its own (the check button, a load) it is one edit; run by an edit's handler it
+    // belongs to that edit.
+    m_document.edit({checkCaption()}, [&](SequenceDocument::Edit& e) {
+        m_document.setCheckCaption(checkCaption());
+        ModelGrid grid(e.grid());
+        result = runSequenceCheck(grid, m_reporter, e.table(), m_document.maxSteps(), m_document.speed());
+        qCDebug(lcSequence) << "check:" << (result.complete ? "complete" : "stopped at a tick cell without an integer")
+                            << "count" << result.count << "TS_End" << result.tsEnd << "duration ms"
+                            << result.durationMs;
+        // A tick cell without an integer stopped the check: the header values, the caption
+        // and the preview keep what the last complete check gave them.
+        if (!result.complete)
+            return;
+        m_document.setCount(result.count);
+        m_document.setTsEnd(result.tsEnd);
+        m_document.setCheckedCount(result.count);
+        m_document.setCheckCaption(result.caption);
+    });
+    if (result.complete)
+        emit previewRequested(result.count, m_document.tsEnd());
+    return result;
 }

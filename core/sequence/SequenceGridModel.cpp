@@ -86,10 +86,20 @@ bool SequenceGridModel::setData(const QModelIndex& index, const QVariant& value,
     const QString text = value.toString();
     if (m_cells[index.row()][index.column()] == text)
         return true;
-    m_cells[index.row()][index.column()] = text;
-    emitCellChanged(index.column(), index.row());
-    emit cellEdited(index.column(), index.row());
+    if (m_editHandler)
+        m_editHandler(index.column(), index.row(), text);
+    else
+        storeEdited(index.column(), index.row(), text);
     return true;
+}
+
+void SequenceGridModel::storeEdited(int col, int row, const QString& text)
+{
+    if (col < 1 || col >= Columns || row < 1 || row >= StoredRows || m_cells[row][col] == text)
+        return;
+    m_cells[row][col] = text;
+    emitCellChanged(col, row);
+    emit cellEdited(col, row);
 }
 
 Qt::ItemFlags SequenceGridModel::flags(const QModelIndex& index) const

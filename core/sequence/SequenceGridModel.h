@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class SequenceTable;
 
@@ -26,6 +27,15 @@ public:
     int visibleSteps() const { return m_visibleSteps; }
     void setVisibleSteps(int steps);   // row count = steps + 1
 
+    // A cell the view writes (setData) goes to `handler` instead of straight into the model;
+    // the sequence document makes it an edit that stores it through storeEdited.
+    void setEditHandler(std::function<void(int col, int row, const QString& text)> handler)
+    {
+        m_editHandler = std::move(handler);
+    }
+    // Stores a cell the user typed and reports it (dataChanged, cellEdited).
+    void storeEdited(int col, int row, const QString& text);
+
     // Headers, row numbers and the steps of the table, column 2 left blank.
     void fillFromTable(const SequenceTable& table, int steps);
 
@@ -43,5 +53,6 @@ private:
     void emitCellChanged(int col, int row);
 
     std::array<std::array<QString, Columns>, StoredRows> m_cells;
+    std::function<void(int, int, const QString&)> m_editHandler;
     int m_visibleSteps = 37;
 };

@@ -17,8 +17,8 @@ class SequencePanel;
 class UnsavedChanges;
 
 // Editing the sequence without fear: the history of every change (undo, redo), the menu
-// "&Bearbeiten" and the unsaved-changes question. It watches the controls through which the
-// sequence changes and records each change as one step; loading a file starts a fresh history.
+// "&Bearbeiten" and the unsaved-changes question. The document reports each of its edits to
+// the history, which records it as one step; loading a file starts a fresh history.
 class SequenceEditing : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +37,7 @@ public:
     };
 
     SequenceEditing(const Controls& controls, const Services& services, QObject* parent = nullptr);
+    ~SequenceEditing() override;
 
     SequenceHistory& history() const { return *m_history; }
     SequenceEditMenu& menu() const { return *m_menu; }
@@ -46,13 +47,12 @@ public:
     // (start-up, a loaded file).
     void startFresh();
 
-    // Puts a snapshot of the document back and shows it: the fields and the grid follow the
-    // document, the clock column follows the ticks in the display mode chosen now, and the
+    // Puts a recorded state of the document back and shows it: the fields and the grid follow
+    // the document, the clock column follows the ticks in the display mode chosen now, and the
     // preview shows the restored check's results.
-    void restore(const SequenceDocument::Snapshot& snapshot);
+    void restore(const SequenceDocument::State& state);
 
 private:
-    void watchEdits();
 
     Controls m_controls;
     Services m_services;

@@ -5,7 +5,6 @@
 #include "document/Prompts.h"
 #include "document/SequenceDocument.h"
 #include "sequence/SequenceGridModel.h"
-#include "sequence/SequenceLoad.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -70,39 +69,11 @@ void SequenceFileCommands::loadFile(const QString& path)
     apply(*data);
 }
 
-// The load's receiver in the window: the sequence document, which the variant buttons, the
-// header fields and the grid show.
-class SequenceFileCommands::WindowTarget : public SequenceLoadTarget {
-public:
-    explicit WindowTarget(SequenceFileCommands& c) : m_c(c) {}
-
-    void selectVariant(ModuleVariant variant) override { m_c.m_document.setVariant(variant); }
-    // Each value is held within its field's range; a changed Speed or repeat count runs the
-    // tick-length handler, which keeps Speed even.
-    void setCount(int value) override { m_c.m_document.setCount(value); }
-    void setSpeed(int value) override { m_c.m_document.setSpeed(value); }
-    void setTsEnd(int value) override { m_c.m_document.setTsEnd(value); }
-    void setRepeat(int value) override { m_c.m_document.setRepeat(value); }
-    // MaxSteps as the variant left it.
-    int stepCount() const override { return m_c.m_document.maxSteps(); }
-    void setStep(int index, const RgbFileStep& step) override
-    {
-        SequenceGridModel& grid = m_c.m_document.grid();
-        const int row = index + 1;
-        for (const StepColumn& c : StepColumns)
-            grid.setCell(c.column, row, QString::number(step.*c.field));
-        grid.setCell(SequenceGridModel::ColClock, row, QString());
-    }
-    void stepsLoaded() override { emit m_c.stepsLoaded(); }
-
-private:
-    SequenceFileCommands& m_c;
-};
-
 void SequenceFileCommands::apply(const RgbFileData& data)
 {
-    WindowTarget target(*this);
-    applySequenceFile(data, target);
+    // The document takes the file as every program does; the window's time column and check follow.
+    m_document.load(data);
+    emit stepsLoaded();
 }
 
 RgbFileData SequenceFileCommands::collect() const

@@ -50,7 +50,6 @@ signals:
     void saved();
 
 private:
-    class WindowTarget;
     void apply(const RgbFileData& data);
 
     SequenceDocument& m_document;

@@ -405,7 +405,7 @@ void TForm1::FormCreate()
         panel->setGeometry(normal->geometry());
 
     // The grid shows MaxSteps + 1 rows from the start; fill them from the table.
-    m_state.document.grid().fillFromTable(m_state.document.table(), maxSteps());
+    m_state.document.edit({}, [this](SequenceDocument::Edit& e) { e.grid().fillFromTable(e.table(), maxSteps()); });
 
     RG_ZeitClick();
     BB_SequenzPruefenClick();

@@ -2,26 +2,23 @@
 
 #include "document/Prompts.h"
 
+#include <QStringList>
+
 const QString UnsavedChanges::Question = QStringLiteral("Die Sequenz wurde geändert. Änderungen speichern?");
 const QStringList UnsavedChanges::Answers = {QStringLiteral("Speichern"), QStringLiteral("Verwerfen"),
                                              QStringLiteral("Abbrechen")};
 
-UnsavedChanges::UnsavedChanges(std::function<RgbFileData()> current, std::function<bool()> save, Prompts& prompts,
+UnsavedChanges::UnsavedChanges(std::function<bool()> clean, std::function<bool()> save, Prompts& prompts,
                                QObject* parent)
-    : QObject(parent), m_current(std::move(current)), m_save(std::move(save)), m_prompts(prompts), m_saved(m_current())
+    : QObject(parent), m_clean(std::move(clean)), m_save(std::move(save)), m_prompts(prompts),
+      m_modified(!m_clean())
 {
     setObjectName(QStringLiteral("UnsavedChanges"));
 }
 
-void UnsavedChanges::markSaved()
-{
-    m_saved = m_current();
-    update();
-}
-
 void UnsavedChanges::update()
 {
-    const bool modified = !(m_current() == m_saved);
+    const bool modified = !m_clean();
     if (modified == m_modified)
         return;
     m_modified = modified;

@@ -5,6 +5,7 @@
 #include "editor/SequenceEditor.h"
 #include "sequence/SequenceGridModel.h"
 #include "editor/SequenceHistory.h"
+#include "document/SequenceDocument.h"
 #include "sequence/StepEdits.h"
 
 #include <QAction>
@@ -31,11 +32,11 @@ int dialogLevel(const QString& text)
 }
 } // namespace
 
-SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceGridModel& grid,
+SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceDocument& document,
                                    SequenceHistory& history, Prompts& prompts, Check check,
                                    QObject* parent)
-    : QObject(parent), m_editor(editor), m_grid(grid), m_history(history), m_prompts(prompts),
-      m_check(std::move(check))
+    : QObject(parent), m_editor(editor), m_document(document), m_grid(document.grid()), m_history(history),
+      m_prompts(prompts), m_check(std::move(check))
 {
     setObjectName(QStringLiteral("SequenceEditMenu"));
     auto item = [&menu, this](const char* name, const QString& caption, void (SequenceEditMenu::*handler)()) {
@@ -120,17 +121,20 @@ void SequenceEditMenu::finishCellEdit()
     m_history.flushCellEdit();
 }
 
-void SequenceEditMenu::changed(const QString& what)
+void SequenceEditMenu::command(const QString& what, const std::function<bool(SequenceGridModel& grid)>& change)
 {
-    m_editor.RG_ZeitClick();
-    // A command may change many rows at once: their findings come in one box, not a box each.
-    QStringList findings;
-    m_check(&findings);
-    if (findings.size() == 1)
-        m_prompts.error(findings.first());
-    else if (findings.size() > 1)
-        m_prompts.error(stepedits::findingsSummary(what, findings));
-    m_history.record(what);
+    m_document.edit({what}, [&](SequenceDocument::Edit& e) {
+        if (!change(e.grid()))
+            return;
+        m_editor.RG_ZeitClick();
+        // A command may change many rows at once: their findings come in one box, not a box each.
+        QStringList findings;
+        m_check(&findings);
+        if (findings.size() == 1)
+            m_prompts.error(findings.first());
+        else if (findings.size() > 1)
+            m_prompts.error(stepedits::findingsSummary(what, findings));
+    });
 }
 
 void SequenceEditMenu::Rueckgaengig1Click()
@@ -165,17 +169,18 @@ void SequenceEditMenu::Ausschneiden1Click()
         return;
     finishCellEdit();
     const auto [first, last] = m_editor.selectedRows();
-    SequenceGridModel& grid = m_grid;
-    if (const auto allowed = stepedits::deleteAllowed(grid, first, last, grid.visibleSteps()); !allowed) {
+    if (const auto allowed = stepedits::deleteAllowed(m_grid, first, last, m_grid.visibleSteps()); !allowed) {
         m_prompts.error(allowed.error());
         return;
     }
     Kopieren1Click();
-    if (const auto deleted = stepedits::deleteSteps(grid, first, last, grid.visibleSteps()); !deleted) {
-        m_prompts.error(deleted.error());
-        return;
-    }
-    changed(QStringLiteral("Ausschneiden: %1").arg(rowsText(first, last)));
+    command(QStringLiteral("Ausschneiden: %1").arg(rowsText(first, last)), [&, first = first, last = last](SequenceGridModel& grid) {
+        if (const auto deleted = stepedits::deleteSteps(grid, first, last, grid.visibleSteps()); !deleted) {
+            m_prompts.error(deleted.error());
+            return false;
+        }
+        return true;
+    });
 }
 
 void SequenceEditMenu::Einfuegen1Click()
@@ -195,13 +200,15 @@ void SequenceEditMenu::Einfuegen1Click()
         m_prompts.error(parsed.error());
         return;
     }
-    SequenceGridModel& grid = m_grid;
     const int col = m_editor.currentColumn();
-    if (const auto pasted = stepedits::pasteSteps(grid, *parsed, row, col, grid.visibleSteps()); !pasted) {
-        m_prompts.error(pasted.error());
-        return;
-    }
-    changed(QStringLiteral("Einfügen: %1").arg(rowsText(row, row + int(parsed->lines.size()) - 1)));
+    command(QStringLiteral("Einfügen: %1").arg(rowsText(row, row + int(parsed->lines.size()) - 1)),
+            [&](SequenceGridModel& grid) {
+                if (const auto pasted = stepedits::pasteSteps(grid, *parsed, row, col, grid.visibleSteps()); !pasted) {
+                    m_prompts.error(pasted.error());
+                    return false;
+                }
+                return true;
+            });
 }
 
 void SequenceEditMenu::FarbwerteLeeren1Click()
@@ -209,19 +216,24 @@ void SequenceEditMenu::FarbwerteLeeren1Click()
     if (m_editor.currentRow() == 0)
         return;
     finishCellEdit();
+    QList<QPoint> levels;
     int first = 0, last = 0;
     for (const QPoint& cell : m_editor.selectedCells()) {
         const int col = cell.x(), row = cell.y();
         if (col < SequenceGridModel::ColRed || col > SequenceGridModel::ColBlue)
             continue;
-        if (m_grid.cell(col, row) != QStringLiteral("0"))
-            m_grid.setCell(col, row, QStringLiteral("0"));
+        levels << cell;
         first = first == 0 ? row : std::min(first, row);
         last = std::max(last, row);
     }
     if (first == 0)
         return;   // no level among the selected cells
-    changed(QStringLiteral("Farbwerte leeren: %1").arg(rowsText(first, last)));
+    command(QStringLiteral("Farbwerte leeren: %1").arg(rowsText(first, last)), [&](SequenceGridModel& grid) {
+        for (const QPoint& cell : levels)
+            if (grid.cell(cell.x(), cell.y()) != QStringLiteral("0"))
+                grid.setCell(cell.x(), cell.y(), QStringLiteral("0"));
+        return true;
+    });
 }
 
 void SequenceEditMenu::SchrittEinfuegen1Click()
@@ -230,12 +242,13 @@ void SequenceEditMenu::SchrittEinfuegen1Click()
     if (row == 0)
         return;
     finishCellEdit();
-    SequenceGridModel& grid = m_grid;
-    if (const auto inserted = stepedits::insertStep(grid, row, grid.visibleSteps()); !inserted) {
-        m_prompts.error(inserted.error());
-        return;
-    }
-    changed(QStringLiteral("Schritt einfügen in Zeile %1").arg(row));
+    command(QStringLiteral("Schritt einfügen in Zeile %1").arg(row), [&](SequenceGridModel& grid) {
+        if (const auto inserted = stepedits::insertStep(grid, row, grid.visibleSteps()); !inserted) {
+            m_prompts.error(inserted.error());
+            return false;
+        }
+        return true;
+    });
 }
 
 void SequenceEditMenu::SchrittLoeschen1Click()
@@ -244,12 +257,13 @@ void SequenceEditMenu::SchrittLoeschen1Click()
     if (row == 0)
         return;
     finishCellEdit();
-    SequenceGridModel& grid = m_grid;
-    if (const auto deleted = stepedits::deleteSteps(grid, row, row, grid.visibleSteps()); !deleted) {
-        m_prompts.error(deleted.error());
-        return;
-    }
-    changed(QStringLiteral("Schritt löschen in Zeile %1").arg(row));
+    command(QStringLiteral("Schritt löschen in Zeile %1").arg(row), [&](SequenceGridModel& grid) {
+        if (const auto deleted = stepedits::deleteSteps(grid, row, row, grid.visibleSteps()); !deleted) {
+            m_prompts.error(deleted.error());
+            return false;
+        }
+        return true;
+    });
 }
 
 bool SequenceEditMenu::colourAllowed(int row) const
@@ -265,14 +279,16 @@ void SequenceEditMenu::FarbeWaehlen1Click()
     if (!colourAllowed(row))
         return;
     finishCellEdit();
-    SequenceGridModel& grid = m_grid;
+    const SequenceGridModel& grid = m_grid;
     RgbLevels colour{dialogLevel(grid.cell(SequenceGridModel::ColRed, row)),
                      dialogLevel(grid.cell(SequenceGridModel::ColGreen, row)),
                      dialogLevel(grid.cell(SequenceGridModel::ColBlue, row))};
     if (!m_prompts.chooseColour(colour))
         return;
-    grid.setCell(SequenceGridModel::ColRed, row, QString::number(colour.red));
-    grid.setCell(SequenceGridModel::ColGreen, row, QString::number(colour.green));
-    grid.setCell(SequenceGridModel::ColBlue, row, QString::number(colour.blue));
-    changed(QStringLiteral("Farbe in Zeile %1").arg(row));
+    command(QStringLiteral("Farbe in Zeile %1").arg(row), [&](SequenceGridModel& grid) {
+        grid.setCell(SequenceGridModel::ColRed, row, QString::number(colour.red));
+        grid.setCell(SequenceGridModel::ColGreen, row, QString::number(colour.green));
+        grid.setCell(SequenceGridModel::ColBlue, row, QString::number(colour.blue));
+        return true;
+    });
 }

@@ -10,6 +10,7 @@ class QEvent;
 class QMenu;
 #include <QStringList>
 class QWidget;
+class SequenceDocument;
 class SequenceEditor;
 class SequenceGridModel;
 class SequenceHistory;
@@ -26,7 +27,7 @@ public:
     // `check` runs the sequence check (BB_SequenzPruefenClick); given a list, it puts its
     // findings there instead of showing a box for each. The menu gets its items.
     using Check = std::function<void(QStringList* collected)>;
-    SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceGridModel& grid, SequenceHistory& history,
+    SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceDocument& document, SequenceHistory& history,
                      Prompts& prompts, Check check, QObject* parent = nullptr);
 
     QAction* Rueckgaengig1;
@@ -55,14 +56,17 @@ public:
 private:
     // Ends an open cell edit: its text is in the cell already and becomes its own step.
     void finishCellEdit();
-    // After a command changed the grid: the time column, the check, one history step.
-    void changed(const QString& what);
+    // A command as one edit of the document named `what`: `change` writes the grid and
+    // returns false when it refused (its message is out); after a change the time column and
+    // the check run inside the same edit, so the history records them as one step.
+    void command(const QString& what, const std::function<bool(SequenceGridModel& grid)>& change);
     void clipboardChanged();
     // Whether "Farbe wählen …" can act on row `row`: a step before the end mark.
     bool colourAllowed(int row) const;
 
     SequenceEditor& m_editor;
-    SequenceGridModel& m_grid;
+    SequenceDocument& m_document;
+    const SequenceGridModel& m_grid;
     SequenceHistory& m_history;
     Prompts& m_prompts;
     Check m_check;

@@ -97,7 +97,7 @@ SequenceEditor::SequenceEditor(SequenceDocument& document, TimeDisplay& timeDisp
     BT_Blue_Up = buttons[4];
     BT_Blue_Down = buttons[5];
 
-    Sequenz_StringGrid = new SequenceGridView(m_model, this);
+    Sequenz_StringGrid = new SequenceGridView(m_model, m_document.gridItemModel(), this);
     Sequenz_StringGrid->setGeometry(8, GridTop, 310, 630);
 
     QLabel* countLabel = placeLabel(this, QStringLiteral("Tab.-Größe:"), 8, 700);
@@ -284,23 +284,24 @@ void SequenceEditor::check()
 
 void SequenceEditor::RG_ZeitClick()
 {
-    timecolumn::refreshTimeColumn(m_model, maxSteps(), speed(), m_timeDisplay.relative());
+    // The clock column is no part of the sequence: an edit of it alone records nothing.
+    m_document.edit({}, [this](SequenceDocument::Edit& e) {
+        timecolumn::refreshTimeColumn(e.grid(), maxSteps(), speed(), m_timeDisplay.relative());
+    });
 }
 
 void SequenceEditor::Speed_CSpinEditChange()
 {
     const int code = ticks::speedCode(speed());
     LB_Intervall_real->setText(QString::asprintf("%1.3fms", 2.0 * code));
-    // An odd Speed (from a file) becomes the even tick length it stands for; setting it
-    // runs this handler once more, which then changes nothing.
-    m_document.setSpeed(evenSpeed(speed()));
+    // The document holds Speed even: an odd value from a file never reaches this handler.
     RG_ZeitClick();
 }
 
 void SequenceEditor::Sequenz_StringGridSetEditText(int col, int row)
 {
     if (col == SequenceGridModel::ColTicks) {
-        gridrules::limitTickCell(m_model, row);
+        m_document.edit({}, [row](SequenceDocument::Edit& e) { gridrules::limitTickCell(e.grid(), row); });
         RG_ZeitClick();
     }
     Sequenz_StringGrid->viewport()->repaint();
@@ -325,33 +326,38 @@ bool SequenceEditor::editTimeCell(int row)
     Sequenz_StringGrid->closeCellEditor();
     if (!m_prompts || m_prompts->editTime(time) != 1)
         return true;
-    m_model.setCell(SequenceGridModel::ColTicks, row, QString::number(timecolumn::enteredTicks(time, speed())));
-    m_model.setCell(SequenceGridModel::ColClock, row, timecolumn::enteredClockText(time));
-    const QString what = QStringLiteral("Zeit in Zeile %1").arg(row);
-    if (m_timeDisplay.relative()) {
-        if (const auto converted = timecolumn::relativeToTicks(m_model, maxSteps(), speed()); !converted) {
-            m_prompts->showException(converted.error());
-            emit gridEdited(what);   // the rows above the error are converted
-            return false;
+    bool converted = true;
+    m_document.edit({QStringLiteral("Zeit in Zeile %1").arg(row)}, [&](SequenceDocument::Edit& e) {
+        SequenceGridModel& grid = e.grid();
+        grid.setCell(SequenceGridModel::ColTicks, row, QString::number(timecolumn::enteredTicks(time, speed())));
+        grid.setCell(SequenceGridModel::ColClock, row, timecolumn::enteredClockText(time));
+        if (m_timeDisplay.relative()) {
+            // On an error the rows above it are converted: they stay, as one step.
+            if (const auto relative = timecolumn::relativeToTicks(grid, maxSteps(), speed()); !relative) {
+                m_prompts->showException(relative.error());
+                converted = false;
+                return;
+            }
         }
-    }
-    RG_ZeitClick();
-    emit gridEdited(what);
-    return true;
+        RG_ZeitClick();
+    });
+    return converted;
 }
 
 void SequenceEditor::rotate(TFlatButton* sender, bool down)
 {
-    if (const auto rotated = gridrules::rotateColourColumn(m_model, sender->Tag, down, maxSteps()); !rotated) {
-        if (m_prompts)
-            m_prompts->showException(rotated.error());
-        return;
-    }
-    check();
     static const char* const colours[] = {"Rot", "Grün", "Blau"};
     const int colour = std::clamp(sender->Tag - SequenceGridModel::ColRed, 0, 2);
-    emit gridEdited(QStringLiteral("%1 nach %2 rotieren")
-                        .arg(QString::fromUtf8(colours[colour]), down ? QStringLiteral("unten") : QStringLiteral("oben")));
+    const QString what = QStringLiteral("%1 nach %2 rotieren")
+                             .arg(QString::fromUtf8(colours[colour]), down ? QStringLiteral("unten") : QStringLiteral("oben"));
+    m_document.edit({what}, [&](SequenceDocument::Edit& e) {
+        if (const auto rotated = gridrules::rotateColourColumn(e.grid(), sender->Tag, down, maxSteps()); !rotated) {
+            if (m_prompts)
+                m_prompts->showException(rotated.error());
+            return;
+        }
+        check();
+    });
 }
 
 void SequenceEditor::BT_Red_DownClick(TFlatButton* sender)

@@ -40,8 +40,8 @@ public:
     void setPrompts(Prompts* prompts) { m_prompts = prompts; }
     // Rewrites the clock-time column from the tick column in the time display mode.
     void RG_ZeitClick();
-    // Speed_CSpinEdit or CSE_PlayMode changed: keeps Speed even, shows the effective
-    // tick length and refreshes the clock-time column.
+    // Speed_CSpinEdit or CSE_PlayMode changed: shows the effective tick length (the document
+    // keeps Speed even) and refreshes the clock-time column.
     void Speed_CSpinEditChange();
     // The user changed the text of cell (col, row) in the cell editor; it is stored already.
     void Sequenz_StringGridSetEditText(int col, int row);
@@ -78,9 +78,6 @@ signals:
     void runCheck();
     // Moves the wave screen's step marker to a row: (column, row) of the selected cell.
     void ShowStepMarker(int column, int row);
-    // A rotation button or the time dialog changed the grid, the check included where one
-    // runs; `what` names the change ("Rot nach unten rotieren", "Zeit in Zeile 4").
-    void gridEdited(const QString& what);
     // The current cell moved or the cell editor closed: an edit of a cell is complete.
     void cellEditEnded();
     // The current cell moved.
@@ -98,6 +95,8 @@ private:
     void check();
     // The time dialog for row `row`; false when the relative conversion stopped with an error.
     bool editTimeCell(int row);
+    // Writes the clock column (inside the edit that runs it).
+    void refreshTimeColumn();
     void rotate(TFlatButton* sender, bool down);
 
     QRadioButton* RB_Absolut;
@@ -117,7 +116,7 @@ private:
 
     SequenceDocument& m_document;
     TimeDisplay& m_timeDisplay;
-    SequenceGridModel& m_model;
+    const SequenceGridModel& m_model;
     Prompts* m_prompts = nullptr;
     QList<QKeySequence> m_windowKeys;
 };

@@ -29,13 +29,13 @@ void SequenceGridHeader::paintSection(QPainter* painter, const QRect& rect, int 
         GridCellDelegate::paintCell(painter, rect, model()->index(0, logicalIndex), palette(), font(), false);
 }
 
-SequenceGridView::SequenceGridView(SequenceGridModel& model, QWidget* parent)
+SequenceGridView::SequenceGridView(const SequenceGridModel& model, QAbstractItemModel* itemModel, QWidget* parent)
     : QTableView(parent), m_model(model), m_delegate(new GridCellDelegate(this))
 {
     setObjectName(QStringLiteral("Sequenz_StringGrid"));
     setAccessibleName(QStringLiteral("Sequenz"));
     setHorizontalHeader(new SequenceGridHeader(this));
-    setModel(&m_model);
+    setModel(itemModel);
     setItemDelegate(m_delegate);
 
     // The grid lines are the extra pixel of each section, painted by the delegate.

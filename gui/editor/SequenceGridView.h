@@ -22,9 +22,11 @@ public:
     static constexpr int RowHeight = 20;
     static constexpr int GridLine = 1;
 
-    explicit SequenceGridView(SequenceGridModel& model, QWidget* parent = nullptr);
+    // `model` is read; `itemModel` is the same model as the view writes it (a typed cell
+    // goes through the sequence document's edit).
+    SequenceGridView(const SequenceGridModel& model, QAbstractItemModel* itemModel, QWidget* parent = nullptr);
 
-    SequenceGridModel& grid() { return m_model; }
+    const SequenceGridModel& grid() const { return m_model; }
 
     // The cell editor, when one is open.
     QLineEdit* cellEditor() const;
@@ -53,7 +55,7 @@ private:
     // A click on row number `row`: the row's cells, or the rows from the anchor with Shift or Ctrl.
     void selectRows(int row, bool extend);
 
-    SequenceGridModel& m_model;
+    const SequenceGridModel& m_model;
     GridCellDelegate* m_delegate;
     bool m_keyboardMove = false;   // inside keyPressEvent: a move of the current cell is the user's
     bool m_cellPressed = false;    // a mouse press on a data cell waits for its release

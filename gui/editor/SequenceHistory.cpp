@@ -1,31 +1,14 @@
 #include "editor/SequenceHistory.h"
 
-#include "sequence/SequenceGridModel.h"
-
 #include <QUndoCommand>
 
-namespace {
-constexpr int ClockColumnIndex = SequenceGridModel::ColClock - 1;   // in SequenceDocument::RowTexts
-
-// The parts of a snapshot that a step covers: the clock column and the upload's own fields
-// (slot, follow-up, percentages) are set to fixed values.
-SequenceDocument::Snapshot covered(SequenceDocument::Snapshot s)
-{
-    for (auto& row : s.cells)
-        row[ClockColumnIndex].clear();
-    s.slotIndex = 0;
-    s.followIndex = 0;
-    s.percent = {0, 0, 0};
-    return s;
-}
-} // namespace
-
-// One edit: the sequence before and after it. The first redo comes from the push, when the
-// edit has already happened.
+// One edit: the recorded state before and after it. The first redo comes from the push, when
+// the edit has already happened.
 class SequenceHistory::Step : public QUndoCommand {
 public:
-    Step(SequenceHistory& history, Snapshot before, Snapshot after, const QString& what, int id)
-        : QUndoCommand(what), m_history(history), m_before(std::move(before)), m_after(std::move(after)), m_id(id)
+    Step(SequenceHistory& history, State before, State after, const SequenceDocument::EditName& name)
+        : QUndoCommand(name.what), m_history(history), m_before(std::move(before)), m_after(std::move(after)),
+          m_id(name.merge), m_col(name.col), m_row(name.row)
     {
     }
     void undo() override { m_history.apply(m_before); }
@@ -39,28 +22,40 @@ public:
     bool mergeWith(const QUndoCommand* other) override
     {
         const auto* next = static_cast<const Step*>(other);
+        // A cell's keystrokes merge while its edit is open, and only into that cell's step.
+        if (m_id == MergeCell && (m_history.m_openCell != this || next->m_col != m_col || next->m_row != m_row))
+            return false;
         m_after = next->m_after;
-        // A field changed back to where it started leaves nothing to take back.
-        if (sameSequence(m_before, m_after))
+        m_history.m_merged = true;
+        // A field or cell changed back to where it started leaves nothing to take back.
+        if (m_before == m_after) {
             setObsolete(true);
+            if (m_history.m_openCell == this)
+                m_history.m_openCell = nullptr;
+        }
         return true;
     }
 
 private:
     SequenceHistory& m_history;
-    Snapshot m_before;
-    Snapshot m_after;
+    State m_before;
+    State m_after;
     int m_id;
+    int m_col;
+    int m_row;
     bool m_pushed = false;
 };
 
-SequenceHistory::SequenceHistory(std::function<Snapshot()> take, std::function<void(const Snapshot&)> restore,
+SequenceHistory::SequenceHistory(std::function<State()> take, std::function<void(const State&)> restore,
                                  QObject* parent)
-    : QObject(parent), m_take(std::move(take)), m_restore(std::move(restore)), m_recorded(m_take())
+    : QObject(parent), m_take(std::move(take)), m_restore(std::move(restore)), m_recorded(m_take()),
+      m_saved(m_recorded)
 {
     setObjectName(QStringLiteral("SequenceHistory"));
     m_stack.setObjectName(QStringLiteral("SequenceUndoStack"));
+    m_stack.setUndoLimit(UndoLimit);
     connect(&m_stack, &QUndoStack::indexChanged, this, &SequenceHistory::changed);
+    connect(&m_stack, &QUndoStack::cleanChanged, this, &SequenceHistory::cleanChanged);
 }
 
 SequenceHistory::~SequenceHistory()
@@ -69,116 +64,79 @@ SequenceHistory::~SequenceHistory()
     disconnect(&m_stack, nullptr, this, nullptr);
 }
 
-bool SequenceHistory::sameSequence(const Snapshot& a, const Snapshot& b)
-{
-    return covered(a) == covered(b);
-}
-
-QString SequenceHistory::cellText(int col, int row)
-{
-    static const char* const names[] = {"", "Zeit", "Zeit", "Rot", "Grün", "Blau"};
-    const char* name = col >= 1 && col <= 5 ? names[col] : "Zelle";
-    return QStringLiteral("%1 in Zeile %2").arg(QString::fromUtf8(name)).arg(row);
-}
-
-void SequenceHistory::record(const QString& what, MergeId merge)
+void SequenceHistory::recordEdit(const SequenceDocument::EditName& name, const State& after)
 {
     if (m_restoring)
         return;
-    flushCellEdit();
-    push(m_take(), what, merge);
-}
-
-void SequenceHistory::push(Snapshot after, const QString& what, MergeId merge)
-{
-    if (sameSequence(after, m_recorded))
-        return;
-    Snapshot before = std::exchange(m_recorded, after);
-    m_stack.push(new Step(*this, std::move(before), std::move(after), what, merge));
-    emit changed();
-}
-
-void SequenceHistory::cellEdited(int col, int row)
-{
-    if (m_restoring)
-        return;
-    if (m_pendingCol != 0 && (m_pendingCol != col || m_pendingRow != row))
+    if (name.merge != MergeCell)
         flushCellEdit();
-    const bool opened = m_pendingCol == 0;
-    m_pendingCol = col;
-    m_pendingRow = row;
-    // The keystroke and its check are complete: whatever changes after this belongs to
-    // another step, even when it comes before the edit is seen to end.
-    m_pendingAfter = m_take();
-    if (opened)
-        emit changed();
+    if (after == m_recorded)
+        return;
+    State before = std::exchange(m_recorded, after);
+    auto* step = new Step(*this, std::move(before), after, name);
+    m_merged = false;
+    m_stack.push(step);   // merged into the step on top (and deleted), or on top itself
+    if (!m_merged)
+        m_openCell = name.merge == MergeCell ? step : nullptr;
+    cleanWhenSaved();
+    emit changed();
 }
 
 void SequenceHistory::flushCellEdit()
 {
-    if (m_pendingCol == 0)
-        return;
-    const QString what = cellText(m_pendingCol, m_pendingRow);
-    m_pendingCol = m_pendingRow = 0;
-    push(std::move(m_pendingAfter), what, NoMerge);
-    m_pendingAfter = {};
-    emit changed();
+    m_openCell = nullptr;
 }
 
 void SequenceHistory::restart()
 {
-    m_pendingCol = m_pendingRow = 0;
+    m_openCell = nullptr;
     m_stack.clear();
     m_recorded = m_take();
+    markClean();
     emit changed();
 }
 
-bool SequenceHistory::canUndo() const
+void SequenceHistory::markClean()
 {
-    return m_pendingCol != 0 || m_stack.canUndo();
+    flushCellEdit();
+    m_saved = m_recorded = m_take();
+    m_stack.setClean();
 }
 
-bool SequenceHistory::canRedo() const
+void SequenceHistory::cleanWhenSaved()
 {
-    return m_pendingCol == 0 && m_stack.canRedo();
+    if (!m_stack.isClean() && m_recorded == m_saved)
+        m_stack.setClean();
 }
 
 QString SequenceHistory::undoText() const
 {
-    if (m_pendingCol != 0)
-        return cellText(m_pendingCol, m_pendingRow);
     return m_stack.canUndo() ? m_stack.undoText() : QString();
 }
 
 QString SequenceHistory::redoText() const
 {
-    return canRedo() ? m_stack.redoText() : QString();
+    return m_stack.canRedo() ? m_stack.redoText() : QString();
 }
 
 void SequenceHistory::undo()
 {
     flushCellEdit();
     m_stack.undo();
+    cleanWhenSaved();
 }
 
 void SequenceHistory::redo()
 {
     flushCellEdit();
     m_stack.redo();
+    cleanWhenSaved();
 }
 
-void SequenceHistory::apply(const Snapshot& snapshot)
+void SequenceHistory::apply(const State& state)
 {
-    // The fields outside the history keep their current values.
-    Snapshot target = snapshot;
-    const Snapshot now = m_take();
-    for (std::size_t r = 0; r < target.cells.size(); ++r)
-        target.cells[r][ClockColumnIndex] = now.cells[r][ClockColumnIndex];
-    target.slotIndex = now.slotIndex;
-    target.followIndex = now.followIndex;
-    target.percent = now.percent;
     m_restoring = true;
-    m_restore(target);
+    m_restore(state);
     m_restoring = false;
     m_recorded = m_take();
     emit restored();

@@ -7,76 +7,90 @@
 
 #include <functional>
 
-// The undo history of the sequence: one QUndoStack command per edit, each holding the whole
-// sequence before and after it (a few kilobytes; nothing needs to know how to take an edit
-// back). An edit is recorded after it happened: record() compares the sequence with the state
-// of the last record and pushes the difference as one step.
+// The undo history of the sequence: one QUndoStack command per edit, each holding the
+// recorded state (the sequence and its check's results) before and after it. The sequence
+// document reports every edit once it is complete (SequenceDocument::Recorder), so a step
+// holds the change and everything its handlers did (the check that follows a typed cell),
+// whatever order those handlers were connected in.
 //
-// The fields that a sequence file does not keep and the user does not edit as part of the
-// sequence (slot, follow-up, percentages) and the clock column, which the window derives from
-// the ticks in its display mode, are not part of a step: restoring keeps their current values.
+// The upload settings (slot, follow-up, percentages) and the clock column, which the window
+// derives from the ticks in its display mode, are not part of a step: undo leaves them alone.
 //
-// Typing in a cell is one step per cell, not per keystroke: cellEdited() only marks the cell,
-// and the step is recorded when the edit ends (flushCellEdit: another cell becomes current,
-// the editor closes, another edit or an undo comes).
-class SequenceHistory : public QObject {
+// Typing in a cell is one step per cell, not per keystroke: the keystrokes of one cell merge
+// into one step until the edit ends (flushCellEdit: another cell becomes current, the editor
+// closes, another edit or an undo comes).
+//
+// The stack's clean state says whether the sequence is saved: setClean on a save or a load,
+// and a step that brings the sequence back to the saved one makes that index the clean one.
+class SequenceHistory : public QObject, public SequenceDocument::Recorder {
     Q_OBJECT
 public:
-    using Snapshot = SequenceDocument::Snapshot;
+    using State = SequenceDocument::State;
 
-    // take: the sequence now; restore: puts a snapshot back (the window then shows it).
-    SequenceHistory(std::function<Snapshot()> take, std::function<void(const Snapshot&)> restore,
+    // The stack keeps this many steps; the oldest go first. A step keeps about 11 kB
+    // (bench_undo: two states of 37 rows of texts and the table), so the history stays near
+    // 11 MB while a long session's edits can still be taken back.
+    static constexpr int UndoLimit = 1000;
+
+    // take: the recorded state now; restore: puts a state back (the window then shows it).
+    SequenceHistory(std::function<State()> take, std::function<void(const State&)> restore,
                     QObject* parent = nullptr);
     ~SequenceHistory() override;
 
     // Merging: consecutive steps of the same field with the same id become one step.
-    enum MergeId { NoMerge = -1, MergeSpeed = 1, MergeRepeat = 2 };
+    enum MergeId {
+        NoMerge = SequenceDocument::NoMerge,
+        MergeSpeed = SequenceDocument::MergeSpeed,
+        MergeRepeat = SequenceDocument::MergeRepeat,
+        MergeCell = SequenceDocument::MergeCell,
+    };
 
-    // Records the change since the last record as one step named `what` (German, as the
-    // menu shows it after "Rückgängig: "). Ends an open cell edit first. Nothing when the
-    // sequence did not change, or while a snapshot is being restored.
-    void record(const QString& what, MergeId merge = NoMerge);
-    // A cell's text changed in the cell editor (col, row of the grid).
-    void cellEdited(int col, int row);
-    // Records the open cell edit, if any, as one step.
+    // An edit of the document is complete: the change since the last record becomes a step
+    // named after the edit (none when the recorded state did not change, or while a state
+    // is being put back).
+    void recordEdit(const SequenceDocument::EditName& name, const State& after) override;
+    // Ends an open cell edit: the next keystroke starts another step.
     void flushCellEdit();
-    // Forgets every step: the sequence as it is now is where the history starts (loading a
-    // file, start-up).
+    // Forgets every step: the sequence as it is now is where the history starts and what
+    // counts as saved (loading a file, start-up).
     void restart();
+    // The sequence as it is now is saved.
+    void markClean();
+    // Whether the sequence is the one last saved or loaded: the stack's clean state.
+    bool isClean() const { return m_stack.isClean(); }
 
-    bool canUndo() const;
-    bool canRedo() const;
+    bool canUndo() const { return m_stack.canUndo(); }
+    bool canRedo() const { return m_stack.canRedo(); }
     // What undo and redo would take back or bring again; empty when nothing.
     QString undoText() const;
     QString redoText() const;
     void undo();
     void redo();
-    // True while undo or redo puts a snapshot back.
+    // True while undo or redo puts a state back.
     bool restoring() const { return m_restoring; }
-    int steps() const { return m_stack.count(); }
-
-    // Where the history stands in the two snapshots' comparison: the parts a step covers.
-    static bool sameSequence(const Snapshot& a, const Snapshot& b);
+    // The finished steps: a cell still being typed in is not one yet.
+    int steps() const { return m_stack.count() - (m_openCell ? 1 : 0); }
 
 signals:
     // Undo, redo, a record or a restart changed what the history offers.
     void changed();
-    // Undo or redo put a snapshot back.
+    // Undo or redo put a state back.
     void restored();
+    // The clean state changed (see isClean).
+    void cleanChanged(bool clean);
 
 private:
     class Step;
-    void apply(const Snapshot& snapshot);
-    // Pushes the change from the last record to `after` as one step (none when unchanged).
-    void push(Snapshot after, const QString& what, MergeId merge);
-    static QString cellText(int col, int row);
+    void apply(const State& state);
+    // The saved sequence reached again: this index is the clean one.
+    void cleanWhenSaved();
 
-    std::function<Snapshot()> m_take;
-    std::function<void(const Snapshot&)> m_restore;
+    std::function<State()> m_take;
+    std::function<void(const State&)> m_restore;
     QUndoStack m_stack;
-    Snapshot m_recorded;   // the sequence as of the last record, undo or redo
+    State m_recorded;   // as of the last record, undo or redo
+    State m_saved;      // as of the last save or load
     bool m_restoring = false;
-    int m_pendingCol = 0;  // an open cell edit (0: none)
-    int m_pendingRow = 0;
-    Snapshot m_pendingAfter;   // the sequence after the open cell edit's last keystroke
+    Step* m_openCell = nullptr;
+    bool m_merged = false;        // the last push merged into the step on top   // the step of the cell being typed in, while its edit is open
 };

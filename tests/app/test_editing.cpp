@@ -1,6 +1,7 @@
 // The menu "&Bearbeiten" in the whole window, driven like a user: its items and shortcuts,
 // undo and redo with their names, steps to and from the clipboard, refused pastes, inserting
 // and deleting at the ends and the colour dialog.
+#include "tests/support/DocumentWrites.h"
 #include "tests/app/EditWindow.h"
 #include "tests/support/TestRegistry.h"
 
@@ -174,7 +175,7 @@ void TestEditing::undoRestoresTheChecksResults()
     const QString caption = check->text();
     QCOMPARE(caption, durationCaption("0:15.300"));
     QCOMPARE(w.state->playback.end(), 1530u);
-    w.grid().setData(w.grid().index(7, Ticks), QStringLiteral("65536"));   // an end mark one row earlier
+    w.model().setData(w.grid().index(7, Ticks), QStringLiteral("65536"));   // an end mark one row earlier
     w.setCurrent(RedCol, 1);
     QCOMPARE(w.find<TCSpinEdit>("Count_CSpinEdit")->value(), 6);
     QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 1275);
@@ -277,7 +278,7 @@ void TestEditing::everyKindOfEditIsNamed()
     const int repeat = w.find<TCSpinEdit>("CSE_PlayMode")->value();
     w.setCurrent(Ticks, 4);
     if (kind == "cell") {
-        w.grid().setData(w.grid().index(4, BlueCol), QStringLiteral("7"));
+        w.model().setData(w.grid().index(4, BlueCol), QStringLiteral("7"));
     } else if (kind == "time") {
         w.prompts.timeResults << 1;
         w.prompts.timeAnswers << ClockTime{0, 8, 0};
@@ -535,7 +536,7 @@ void TestEditing::insertAndDeleteAtTheEnds()
     QCOMPARE(w.find<TCSpinEdit>("TSEnd_CSpinEdit")->value(), 1785);
 
     // The last row (37) lies after the end mark: refused, the row keeps its data.
-    w.grid().setData(w.grid().index(37, RedCol), QStringLiteral("9"));
+    w.model().setData(w.grid().index(37, RedCol), QStringLiteral("9"));
     w.setCurrent(Ticks, 37);
     w.action("SchrittEinfuegen1")->trigger();
     QCOMPARE(w.rows(37, 37), QStringList({"0 9 0 0"}));
@@ -553,7 +554,7 @@ void TestEditing::insertAndDeleteAtTheEnds()
     QCOMPARE(w.prompts.errors,
              QStringList{QStringLiteral("Zeile 8 ist das Ende der Sequenz (ENDE) und kann nicht gelöscht werden.")});
     // The last row.
-    w.grid().setData(w.grid().index(37, BlueCol), QStringLiteral("5"));
+    w.model().setData(w.grid().index(37, BlueCol), QStringLiteral("5"));
     w.setCurrent(Ticks, 37);
     w.action("SchrittLoeschen1")->trigger();
     QCOMPARE(w.rows(37, 37), QStringList({"0 0 0 0"}));
@@ -632,7 +633,7 @@ void TestEditing::colourIsDisabledFromTheEndMarkOn()
     QCOMPARE(w.history().steps(), 0);
     QVERIFY(!w.form->isWindowModified());
     // The end mark typed one row earlier moves the limit with it.
-    w.grid().setData(w.grid().index(7, Ticks), QStringLiteral("65536"));
+    w.model().setData(w.grid().index(7, Ticks), QStringLiteral("65536"));
     w.setCurrent(RedCol, 7);
     QVERIFY(!w.action("FarbeWaehlen1")->isEnabled());
     w.setCurrent(RedCol, 6);
@@ -642,7 +643,8 @@ void TestEditing::colourIsDisabledFromTheEndMarkOn()
 void TestEditing::colourDialogWritesOneStep()
 {
     EditWindow w;
-    w.grid().setCell(RedCol, 3, QStringLiteral("300"));   // held to the dialog's range
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(RedCol, 3, QStringLiteral("300")); });   // held to the dialog's range
+    const int steps = w.history().steps();
     w.setCurrent(Clock, 3);
     w.prompts.colourAnswers << RgbLevels{12, 34, 56};
     w.action("FarbeWaehlen1")->trigger();
@@ -651,7 +653,7 @@ void TestEditing::colourDialogWritesOneStep()
     QCOMPARE(w.rows(3, 3), QStringList({"510 12 34 56"}));
     QCOMPARE(w.level(2, RedCol), 12);
     QCOMPARE(w.level(2, BlueCol), 56);
-    QCOMPARE(w.history().steps(), 1);
+    QCOMPARE(w.history().steps(), steps + 1);
     QCOMPARE(w.shown("Rueckgaengig1"), QStringLiteral("Rückgängig: Farbe in Zeile 3"));
 }
 

@@ -1,11 +1,16 @@
 // The window and tintaro-send upload the same generated ".rgb" files with the same module,
 // pacing, slot, follow-up and percentages: every report byte, every pause and the checksum
-// must agree. The files come from a fixed seed and hold random variants, values out of
-// range, hexadecimal and missing keys, times out of order and early end marks.
+// must agree. Both load into a sequence document and check it the same way; each file is
+// also loaded and checked without a window, and that document must hold what the window's
+// holds. The files come from a fixed seed and hold random variants, values out of range,
+// hexadecimal and missing keys, times out of order and early end marks.
 #include "tests/cli/CliRig.h"
 #include "tests/support/FormRig.h"
 #include "tests/support/TestRegistry.h"
 
+#include "document/SequenceChecker.h"
+#include "document/SequenceDocument.h"
+#include "sequence/RgbFile.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RadioGroup.h"
 #include "widgets/SpinEdit.h"
@@ -111,6 +116,14 @@ private:
     bool m_messy = false;
 };
 
+// The findings of a check without a window, counted.
+class CountingReporter : public CheckReporter {
+public:
+    int messages = 0;
+    void message(const QString&) override { ++messages; }
+    void conversionError(const QString&) override { ++messages; }
+};
+
 QString followArgument(int follow)
 {
     if (follow == 0)
@@ -165,6 +178,27 @@ void TestFrontendsAgree::sameReportsForGeneratedFiles()
         const QString caption = w.find<TFlatButton>("BB_SequenzSenden")->text();
         const qsizetype windowMessages = w.prompts.errors.size();
         w.find<TFlatButton>("BB_SequenzAbbruch")->click();
+
+        // The headless load and check that tintaro-send and the bridge run leave the sequence
+        // as the window holds it.
+        SequenceDocument headless;
+        const auto data = loadRgbFile(path);
+        QVERIFY2(data.ok(), where.constData());
+        headless.load(*data);
+        CountingReporter findings;
+        QVERIFY2(SequenceChecker(headless, findings).check().complete, where.constData());
+        const SequenceDocument& window = w.state->document;
+        QCOMPARE(headless.variant(), window.variant());
+        // The rows an upload sends; those beyond MaxSteps keep what an earlier file left.
+        for (int i = 0; i < window.maxSteps(); ++i) {
+            const SequenceStep a = headless.table().step(i), b = window.table().step(i);
+            QVERIFY2(a.time == b.time && a.red == b.red && a.green == b.green && a.blue == b.blue, where.constData());
+        }
+        QCOMPARE(headless.count(), window.count());
+        QCOMPARE(headless.tsEnd(), window.tsEnd());
+        QCOMPARE(headless.speed(), window.speed());
+        QCOMPARE(headless.repeat(), window.repeat());
+        QCOMPARE(qsizetype(findings.messages), windowMessages);
 
         // tintaro-send with the same settings.
         cli.fake.sent.clear();

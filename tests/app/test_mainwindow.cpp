@@ -552,7 +552,7 @@ void TestMainWindow::timeDisplayLivesInItsModel()
     TimeDisplay& model = w.state->timeDisplay;
     auto* absolute = w.find<QRadioButton>("RB_Absolut");
     auto* relative = w.find<QRadioButton>("RB_Relativ");
-    SequenceGridModel& grid = w.state->document.grid();
+    const SequenceGridModel& grid = w.state->document.grid();
     // The start-up sequence: a step every 2.55 s.
     QCOMPARE(model.mode(), TimeDisplay::Mode::Absolute);
     QCOMPARE(grid.cell(SequenceGridModel::ColClock, 3), QStringLiteral("0:05.100"));

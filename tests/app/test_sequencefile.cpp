@@ -1,6 +1,7 @@
 #include "app/SideColumn.h"
 #include "app/VariantProfiles.h"
 #include "sequence/SequenceGridModel.h"
+#include "tests/support/DocumentWrites.h"
 #include "tests/support/FormRig.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/SpinEdit.h"
@@ -75,7 +76,9 @@ struct Rig : FormRig {
     QTemporaryDir dir;
 
     QString path(const QString& name) const { return dir.filePath(name); }
-    SequenceGridModel& grid() { return state->document.grid(); }
+    const SequenceGridModel& grid() { return state->document.grid(); }
+    // The grid as its view writes it: a typed cell is an edit of the document.
+    QAbstractItemModel& model() { return *state->document.gridItemModel(); }
     TCSpinEdit* spin(const char* name) const { return find<TCSpinEdit>(name); }
 
     // Loads `content` as the file `name` through the menu command.
@@ -206,9 +209,9 @@ void TestSequenceFile::roundTrip()
     const QStringList before = r.cells();
     r.save(QStringLiteral("circle.rgb"));
     // Spoil grid and header, then load the file again.
-    r.grid().setCell(SequenceGridModel::ColTicks, 2, QStringLiteral("17"));
-    r.grid().setCell(SequenceGridModel::ColClock, 2, QStringLiteral("x"));
-    r.grid().setCell(SequenceGridModel::ColBlue, 30, QStringLiteral("44"));
+    editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColTicks, 2, QStringLiteral("17")); });
+    editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColClock, 2, QStringLiteral("x")); });
+    editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColBlue, 30, QStringLiteral("44")); });
     r.state->document.setCount(3);
     r.state->document.setTsEnd(5);
     r.spin("CSE_PlayMode")->setValue(9);
@@ -373,10 +376,10 @@ void TestSequenceFile::fileWithoutSteps()
 void TestSequenceFile::saveIn33StepVariantHoldsHiddenRows()
 {
     Rig r;
-    r.grid().setCell(SequenceGridModel::ColTicks, 34, QStringLiteral("4000"));
-    r.grid().setCell(SequenceGridModel::ColBlue, 37, QStringLiteral("123"));
+    editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColTicks, 34, QStringLiteral("4000")); });
+    editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColBlue, 37, QStringLiteral("123")); });
     r.state->document.setVariant(ModuleVariant::ATtiny45);
-    r.grid().setCell(SequenceGridModel::ColRed, 33, QStringLiteral("7"));
+    editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColRed, 33, QStringLiteral("7")); });
     QList<Step> steps = startSteps();
     steps[33].ts = 4000;
     steps[36].b = 123;
@@ -428,11 +431,11 @@ void TestSequenceFile::load85FileWhile45Selected()
 void TestSequenceFile::saveWritesTheGrid()
 {
     Rig r;
-    r.grid().setCell(SequenceGridModel::ColTicks, 2, QStringLiteral("300"));
-    r.grid().setCell(SequenceGridModel::ColGreen, 3, QStringLiteral("abc"));
-    r.grid().setCell(SequenceGridModel::ColRed, 4, QString());
-    r.grid().setCell(SequenceGridModel::ColClock, 5, QStringLiteral("9:99.999"));
-    r.grid().setCell(SequenceGridModel::ColBlue, 5, QStringLiteral("2147483648"));  // no 32-bit integer
+    editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColTicks, 2, QStringLiteral("300")); });
+    editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColGreen, 3, QStringLiteral("abc")); });
+    editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColRed, 4, QString()); });
+    editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColClock, 5, QStringLiteral("9:99.999")); });
+    editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColBlue, 5, QStringLiteral("2147483648")); });  // no 32-bit integer
     r.find<QRadioButton>("RB_ATtiny45_S")->setChecked(true);
     r.spin("CSE_PlayMode")->setValue(3);
     r.spin("Speed_CSpinEdit")->setValue(100);

@@ -97,7 +97,7 @@ struct Run : Window {
             // Typed digit by digit, each keystroke stored and checked, as the cell editor does.
             const QString text = col == Ticks ? tickText() : levelText();
             for (int n = 1; n <= text.size(); ++n)
-                grid().setData(grid().index(r, col), text.left(n));
+                model().setData(grid().index(r, col), text.left(n));
             break;
         }
         case TimeDialog:
@@ -176,6 +176,7 @@ class TestUndoHistory : public QObject {
 private slots:
     void undoAllAndRedoAll_data();
     void undoAllAndRedoAll();
+    void recordedWhateverTheConnectionOrder();
 };
 
 void TestUndoHistory::undoAllAndRedoAll_data()
@@ -245,6 +246,40 @@ void TestUndoHistory::undoAllAndRedoAll()
     }
     QVERIFY(!redo->isEnabled());
     QCOMPARE(run.observe(), end);
+}
+
+// A handler connected to the document before the history exists still changes the sequence
+// inside the edit that caused it: the edit and the handler's change are one step, and undo
+// takes both back.
+void TestUndoHistory::recordedWhateverTheConnectionOrder()
+{
+    SequenceDocument document;
+    // It answers the user's Speed 40, not the one undo puts back.
+    QObject::connect(&document, &SequenceDocument::speedChanged, &document, [&document](int speed) {
+        if (speed != 40)
+            return;
+        document.setRepeat(speed / 2);
+        document.edit({}, [](SequenceDocument::Edit& e) { e.grid().setCell(RedCol, 2, QStringLiteral("17")); });
+    });
+    SequenceHistory history([&document] { return document.state(); },
+                            [&document](const SequenceDocument::State& s) { document.restoreState(s); });
+    document.setRecorder(&history);
+
+    document.setSpeed(40);
+    QCOMPARE(history.steps(), 1);
+    QCOMPARE(history.undoText(), QStringLiteral("Intervall"));
+    QCOMPARE(document.repeat(), 20);
+    QCOMPARE(document.grid().cell(RedCol, 2), QStringLiteral("17"));
+
+    history.undo();
+    QCOMPARE(document.speed(), 10);
+    QCOMPARE(document.repeat(), 0);
+    QCOMPARE(document.grid().cell(RedCol, 2), QStringLiteral("0"));
+    history.redo();
+    QCOMPARE(document.speed(), 40);
+    QCOMPARE(document.repeat(), 20);
+    QCOMPARE(document.grid().cell(RedCol, 2), QStringLiteral("17"));
+    document.setRecorder(nullptr);
 }
 
 TINTARO_REGISTER_TEST(TestUndoHistory);

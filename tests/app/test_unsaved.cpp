@@ -20,6 +20,9 @@ private slots:
     void nothingIsAskedWithoutChanges();
     void questionBeforeUnsavedChangesAreLost_data();
     void questionBeforeUnsavedChangesAreLost();
+    void markFollowsTheUndoStack_data();
+    void markFollowsTheUndoStack();
+    void undoLeavesTheUploadSettings();
 };
 
 void TestUnsavedChanges::modifiedMarkFollowsTheSequence()
@@ -40,7 +43,7 @@ void TestUnsavedChanges::modifiedMarkFollowsTheSequence()
     w.action("Wiederherstellen1")->trigger();
     QVERIFY(w.form->isWindowModified());
     // Changed back by hand is unchanged as well: the mark compares with the saved sequence.
-    w.grid().setData(w.grid().index(2, RedCol), QStringLiteral("0"));
+    w.model().setData(w.grid().index(2, RedCol), QStringLiteral("0"));
     QVERIFY(!w.form->isWindowModified());
     // Settings that a file does not keep leave it alone.
     w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(3);
@@ -159,6 +162,84 @@ void TestUnsavedChanges::questionBeforeUnsavedChangesAreLost()
         QVERIFY(w.form->isWindowModified());
     if (saveSucceeds)
         QVERIFY(!w.form->isWindowModified());
+}
+
+void TestUnsavedChanges::markFollowsTheUndoStack_data()
+{
+    // e: an edit (a rotation), s: a save, u: undo, r: redo.
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<bool>("modified");
+    QTest::addRow("edit, undo") << "eu" << false;
+    QTest::addRow("save, edit, undo") << "seu" << false;
+    QTest::addRow("edit, save, undo") << "esu" << true;
+    QTest::addRow("edit, save, undo, redo") << "esur" << false;
+    QTest::addRow("edit, edit, save, undo, undo") << "eesuu" << true;
+    QTest::addRow("edit, save, edit, undo") << "eseu" << false;
+}
+
+// The modified mark is the undo stack's clean state: a save marks where the stack stands, and
+// undo or redo back to that point is unmodified, elsewhere modified.
+void TestUnsavedChanges::markFollowsTheUndoStack()
+{
+    QFETCH(QString, actions);
+    QFETCH(bool, modified);
+    EditWindow w;
+    QTemporaryDir dir;
+    int edits = 0;
+    for (const QChar a : actions) {
+        if (a == u'e') {
+            // Alternating columns: no rotation takes another back.
+            w.find<QAbstractButton>(++edits % 2 ? "BT_Blue_Down" : "BT_Red_Down")->click();
+            QVERIFY(w.form->isWindowModified());
+        } else if (a == u's') {
+            w.prompts.saveAnswers << fileOf(dir, "a.rgb");
+            w.action("RGBSequenzspeichernunter1")->trigger();
+            QVERIFY(!w.form->isWindowModified());
+        } else if (a == u'u') {
+            QVERIFY(w.action("Rueckgaengig1")->isEnabled());
+            w.action("Rueckgaengig1")->trigger();
+        } else {
+            QVERIFY(w.action("Wiederherstellen1")->isEnabled());
+            w.action("Wiederherstellen1")->trigger();
+        }
+    }
+    QCOMPARE(w.form->isWindowModified(), modified);
+    QCOMPARE(w.form->windowTitle().endsWith(QStringLiteral("[*]")), modified);
+}
+
+// Undo brings the sequence back and nothing else: the slot, the follow-up and the percentages
+// keep what the user set after the edit, and the clock column stays in the display mode chosen.
+void TestUnsavedChanges::undoLeavesTheUploadSettings()
+{
+    EditWindow w;
+    const QStringList blueBefore = w.column(BlueCol, 1, 8);
+    w.find<QAbstractButton>("BT_Blue_Down")->click();
+    QVERIFY(w.column(BlueCol, 1, 8) != blueBefore);
+    w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(4);
+    w.find<QComboBox>("CB_SequenzFolgeProgNummer")->setCurrentIndex(2);
+    w.find<TCSpinEdit>("Red_Pro_CSpinEdit")->setValue(40);
+    w.find<TCSpinEdit>("Blue_Pro_CSpinEdit")->setValue(7);
+    w.find<QRadioButton>("RB_Relativ")->click();
+    const QStringList clock = w.column(Clock, 1, 8);
+
+    w.action("Rueckgaengig1")->trigger();
+    QCOMPARE(w.column(BlueCol, 1, 8), blueBefore);
+    QCOMPARE(w.find<QComboBox>("CB_SequenzProgNummer")->currentIndex(), 4);
+    QCOMPARE(w.find<QComboBox>("CB_SequenzFolgeProgNummer")->currentIndex(), 2);
+    QCOMPARE(w.find<TCSpinEdit>("Red_Pro_CSpinEdit")->value(), 40);
+    QCOMPARE(w.find<TCSpinEdit>("Green_Pro_CSpinEdit")->value(), 100);
+    QCOMPARE(w.find<TCSpinEdit>("Blue_Pro_CSpinEdit")->value(), 7);
+    QCOMPARE(w.state->document.slotIndex(), 4);
+    QCOMPARE(w.state->document.followIndex(), 2);
+    QCOMPARE(w.state->document.percent(0), 40);
+    QCOMPARE(w.column(Clock, 1, 8), clock);
+    QVERIFY(!w.form->isWindowModified());
+
+    // Redo as well.
+    w.action("Wiederherstellen1")->trigger();
+    QVERIFY(w.column(BlueCol, 1, 8) != blueBefore);
+    QCOMPARE(w.state->document.slotIndex(), 4);
+    QCOMPARE(w.state->document.percent(2), 7);
 }
 
 TINTARO_REGISTER_TEST(TestUnsavedChanges);

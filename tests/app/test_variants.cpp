@@ -1,6 +1,7 @@
 #include "app/SideColumn.h"
 #include "app/VariantProfiles.h"
 #include "sequence/SequenceGridModel.h"
+#include "tests/support/DocumentWrites.h"
 #include "tests/support/FormRig.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/FlatButton.h"
@@ -283,7 +284,7 @@ void TestVariants::countSurvivesVariantRoundTrip()
     Rig r({.transmitter = true});
     r.showWindow();
     for (int row = 1; row <= 37; ++row)
-        r.state->document.grid().setCell(SequenceGridModel::ColTicks, row, QString::number(10 * row));
+        editGrid(r.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColTicks, row, QString::number(10 * row)); });
     r.find<TFlatButton>("BB_SequenzPruefen")->click();
     QCOMPARE(r.count()->value(), 37);
     QVERIFY(r.prompts.errors.isEmpty());
@@ -313,9 +314,11 @@ void TestVariants::countSurvivesVariantRoundTrip()
 void TestVariants::hiddenRowsKeepTheirTexts()
 {
     Rig r;
-    SequenceGridModel& grid = r.state->document.grid();
-    grid.setCell(SequenceGridModel::ColTicks, 35, QStringLiteral("4000"));
-    grid.setCell(SequenceGridModel::ColGreen, 37, QStringLiteral("99"));
+    const SequenceGridModel& grid = r.state->document.grid();
+    editGrid(r.state->document, [](SequenceGridModel& g) {
+        g.setCell(SequenceGridModel::ColTicks, 35, QStringLiteral("4000"));
+        g.setCell(SequenceGridModel::ColGreen, 37, QStringLiteral("99"));
+    });
     r.state->document.setVariant(ModuleVariant::ATtiny45);
     QCOMPARE(grid.rowCount(), 34);
     r.state->document.setVariant(ModuleVariant::ATtiny85);

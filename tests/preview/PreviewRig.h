@@ -9,6 +9,7 @@
 #include "preview/PreviewArea.h"
 #include "preview/WaveformPreview.h"
 #include "editor/SequencePanel.h"
+#include "tests/support/DocumentWrites.h"
 #include "tests/support/FormRig.h"
 #include "widgets/FlatButton.h"
 #include "widgets/RgbLedBar.h"
@@ -57,14 +58,15 @@ struct PreviewRig : FormRig {
     // Types the steps into grid rows 1.. and runs the check as its button does.
     void setSequence(const QList<GridStep>& steps)
     {
-        SequenceGridModel& g = state->document.grid();
-        for (int i = 0; i < steps.size(); ++i) {
-            const int row = i + 1;
-            g.setCell(SequenceGridModel::ColTicks, row, QString::number(steps[i].ticks));
-            g.setCell(SequenceGridModel::ColRed, row, QString::number(steps[i].red));
-            g.setCell(SequenceGridModel::ColGreen, row, QString::number(steps[i].green));
-            g.setCell(SequenceGridModel::ColBlue, row, QString::number(steps[i].blue));
-        }
+        editGrid(state->document, [&](SequenceGridModel& g) {
+            for (int i = 0; i < steps.size(); ++i) {
+                const int row = i + 1;
+                g.setCell(SequenceGridModel::ColTicks, row, QString::number(steps[i].ticks));
+                g.setCell(SequenceGridModel::ColRed, row, QString::number(steps[i].red));
+                g.setCell(SequenceGridModel::ColGreen, row, QString::number(steps[i].green));
+                g.setCell(SequenceGridModel::ColBlue, row, QString::number(steps[i].blue));
+            }
+        });
         find<QPushButton>("BB_SequenzPruefen")->click();
     }
 

@@ -4,6 +4,7 @@
 #include "panels/ChannelValues.h"
 #include "panels/ConfigProcedurePanel.h"
 #include "preview/FramePacer.h"
+#include "tests/support/DocumentWrites.h"
 #include "tests/preview/PreviewRig.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/TestRegistry.h"
@@ -208,7 +209,7 @@ void TestPlaybackSimulation::rebuildWhileRunningMovesToTheNewEnd()
     PreviewRig w(false);
     w.track().setValue(1500);
     w.simulationBox().setChecked(true);
-    w.state->document.grid().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400")); });
     w.find<QPushButton>("BB_SequenzPruefen")->click();
     QCOMPARE(w.playback().end(), 1400u);
     QCOMPARE(w.playback().position(), 1400u);

@@ -5,6 +5,7 @@
 #include "document/SequenceChecker.h"
 #include "editor/SequenceEditor.h"
 #include "editor/SequenceGridView.h"
+#include "tests/support/DocumentWrites.h"
 #include "tests/preview/PreviewRig.h"
 #include "tests/support/TestRegistry.h"
 #include "widgets/RgbLed.h"
@@ -200,7 +201,7 @@ void TestWaveformPreview::levelsKeptAsTheBarKeepsThem()
     // The check never lets a level above 255 through; a table that holds one anyway is shown
     // as the bar stores it, and the trace shows the same.
     PreviewRig w(false);
-    w.state->document.table().setLevel(6, Red, 300);
+    editTable(w.state->document, [&](SequenceTable& t) { t.setLevel(6, Red, 300); });
     w.find<WaveformPreview>(nullptr)->RebuildPreview(7, 1530);
     QCOMPARE(w.bar().GetBufferR(1530), 44);
     QCOMPARE(w.screen().WaveBufferA().GetBuffer(1530), 44.0);
@@ -269,7 +270,7 @@ void TestWaveformPreview::dragPastTheEndComesBack()
 {
     PreviewRig w;
     // TS_End 1521 at zoom 153: the screen shows ticks up to 1530.
-    w.state->document.grid().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1521"));
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1521")); });
     w.find<QPushButton>("BB_SequenzPruefen")->click();
     QCOMPARE(w.zoom().value(), 153);
     QCOMPARE(w.track().maximum(), 1521);
@@ -322,7 +323,7 @@ void TestWaveformPreview::loweringTheEndMovesEverythingToIt()
     PreviewRig w(false);
     w.track().setValue(1500);
     verifyOnTick(w, 1500);
-    w.state->document.grid().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400")); });
     w.find<QPushButton>("BB_SequenzPruefen")->click();
     QCOMPARE(w.track().maximum(), 1400);
     QCOMPARE(w.playback().end(), 1400u);
@@ -391,7 +392,7 @@ void TestWaveformPreview::resizeWhileRedrawsAreHeldMeetsANewBackground()
     PreviewArea& area = *w.find<PreviewArea>("PreviewArea");
     area.resize(area.width() + 200, area.height());
     QCOMPARE(s.size(), before + QSize(200, 0)); // resized, not yet painted
-    w.state->document.grid().setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400"));
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColTicks, 7, QStringLiteral("1400")); });
     w.find<QPushButton>("BB_SequenzPruefen")->click();
     QVERIFY(framesSeen > 0); // a bar moved after the resized screen was painted
     QCOMPARE(mismatches, QList<QSize>());
@@ -480,7 +481,7 @@ void TestWaveformPreview::unreadableTickCellPutsMarkerAtZero()
     PreviewRig w(false);
     w.find<WaveformPreview>(nullptr)->ShowStepMarker(SequenceGridModel::ColBlue, 4);
     QCOMPARE(w.screen().ScreenCursor().PosX(), 765);
-    w.state->document.grid().setCell(SequenceGridModel::ColTicks, 4, QStringLiteral("7x"));
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(SequenceGridModel::ColTicks, 4, QStringLiteral("7x")); });
     w.find<WaveformPreview>(nullptr)->ShowStepMarker(SequenceGridModel::ColBlue, 4);
     QCOMPARE(w.screen().ScreenCursor().PosX(), 0);
     QCOMPARE(w.screen().ScreenCursor().WaveBufferNumber(), 3);

@@ -37,7 +37,9 @@ struct Window : FormRig {
         QObject::connect(editor, &SequenceEditor::ShowStepMarker, [this](int col, int row) { markers << qMakePair(col, row); });
         show();
     }
-    SequenceGridModel& grid() { return state->document.grid(); }
+    const SequenceGridModel& grid() { return state->document.grid(); }
+    // The grid as its view writes it: a typed cell is an edit of the document.
+    QAbstractItemModel& model() { return *state->document.gridItemModel(); }
     QString cell(int col, int row) { return grid().cell(col, row); }
     QStringList column(int col, int first, int last)
     {

@@ -1,6 +1,7 @@
 #pragma once
 // The upload tests' shared set-up: the worked example in the whole window, the frames it
 // must send, and small readers of what the fake transmitter recorded.
+#include "tests/support/DocumentWrites.h"
 #include "editor/SequenceEditor.h"
 #include "panels/ModuleSelection.h"
 #include "tests/support/FormRig.h"
@@ -27,10 +28,11 @@ inline const char* const CommitButtons[] = {"BB_SequenzSpeichern", "BB_SequenzAb
 // other steps at the end mark and dark; percentages 100, Repeat 0, "Sequenz 1", "keine".
 inline void workedExample(FormRig& w)
 {
-    SequenceTable& t = w.state->document.table();
-    t.setStep(0, {0, 255, 0, 0});
-    for (int i = 1; i < 37; ++i)
-        t.setStep(i, {65536, 0, 0, 0});
+    editTable(w.state->document, [](SequenceTable& t) {
+        t.setStep(0, {0, 255, 0, 0});
+        for (int i = 1; i < 37; ++i)
+            t.setStep(i, {65536, 0, 0, 0});
+    });
     w.state->document.setCount(1);
     w.find<TCSpinEdit>("Speed_CSpinEdit")->setValue(10);
     w.state->document.setTsEnd(100);

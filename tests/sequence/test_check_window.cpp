@@ -2,6 +2,7 @@
 // corrected tick cells, Count, TS_End, the duration caption and the preview request.
 #include "document/SequenceChecker.h"
 #include "editor/SequenceEditor.h"
+#include "tests/support/DocumentWrites.h"
 #include "tests/sequence/CheckMessages.h"
 #include "tests/support/FormRig.h"
 #include "tests/support/TestRegistry.h"
@@ -19,7 +20,7 @@ void setCells(FormRig& w, const QStringList& cells)
 {
     for (const QString& c : cells) {
         const QStringList p = c.split(QLatin1Char(','));
-        w.state->document.grid().setCell(p[0].toInt(), p[1].toInt(), p.value(2));
+        editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(p[0].toInt(), p[1].toInt(), p.value(2)); });
     }
 }
 
@@ -62,7 +63,7 @@ void TestCheckWindow::buttonRunsTheCheck()
 {
     FormRig w({.transmitter = true});
     QSignalSpy preview(w.find<SequenceChecker>(nullptr), &SequenceChecker::previewRequested);
-    w.state->document.table().setStep(3, {9, 9, 9, 9});  // the check rebuilds the table from the grid
+    editTable(w.state->document, [&](SequenceTable& t) { t.setStep(3, {9, 9, 9, 9}); });  // the check rebuilds the table from the grid
     w.find<TFlatButton>("BB_SequenzPruefen")->setText(QStringLiteral("x"));
     click(w);
     QCOMPARE(w.find<TFlatButton>("BB_SequenzPruefen")->text(), durationCaption("0:15.300"));

@@ -1,6 +1,7 @@
 // The sequence grid in the whole main window, driven like a user: the grid at start, the
 // clock-time column and Speed, typing into cells with the check's corrections, the key
 // filter and pasted text.
+#include "tests/support/DocumentWrites.h"
 #include "tests/sequence/GridWindow.h"
 #include "tests/support/TestRegistry.h"
 
@@ -125,7 +126,7 @@ void TestGridEditor::speedKeepsEvenAndRefreshesTheClockColumn()
     QCOMPARE(w.cell(Clock, 7), QStringLiteral("13:00.300"));
 
     // The repeat count reports to the same handler.
-    w.grid().setCell(Clock, 3, QStringLiteral("stale"));
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(Clock, 3, QStringLiteral("stale")); });
     w.find<TCSpinEdit>("CSE_PlayMode")->setValue(3);
     QCOMPARE(w.cell(Clock, 3), QStringLiteral("4:20.100"));
 }
@@ -286,7 +287,7 @@ void TestGridEditor::emptiedTickCellReportsTheConversionErrorAndTheNextDigitRepa
     QCOMPARE(w.prompts.exceptions.size(), 1);
 
     // A shortened time below its predecessor is raised at once and shown selected.
-    w.grid().setCell(Ticks, 4, QStringLiteral("765"));
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(Ticks, 4, QStringLiteral("765")); });
     w.setCurrent(Ticks, 4);
     QTest::keyClick(w.view, Qt::Key_F2);
     e = w.cellEditor();
@@ -390,7 +391,7 @@ void TestGridEditor::pastedTextIsReadSoundly()
     // A pasted sign in a level silently counts as 0.
     QTest::keyClick(e, Qt::Key_Escape);
     w.prompts.clear();
-    w.grid().setCell(Ticks, 3, QStringLiteral("510"));
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(Ticks, 3, QStringLiteral("510")); });
     w.clickCell(RedCol, 2);
     e = w.cellEditor();
     QVERIFY(e);

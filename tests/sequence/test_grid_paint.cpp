@@ -21,7 +21,7 @@ QColor plain(const QColor& c)
 
 struct Grid {
     SequenceGridModel model;
-    SequenceGridView view{model};
+    SequenceGridView view{model, &model};
     QImage image;
     Grid()
     {

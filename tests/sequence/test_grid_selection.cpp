@@ -1,5 +1,6 @@
 // The sequence grid in the whole main window: what selecting a cell does (the cell editor,
 // the time dialog through the scripted prompts, the step marker) and the rotation buttons.
+#include "tests/support/DocumentWrites.h"
 #include "tests/sequence/GridWindow.h"
 #include "tests/support/TestRegistry.h"
 
@@ -171,8 +172,8 @@ void TestGridSelection::keyMoveKeepingTheRangesCornerKeepsItsEditor()
 void TestGridSelection::colourEditorStartsWithTheDecimalValue()
 {
     Window w;
-    w.grid().setCell(GreenCol, 2, QStringLiteral("007"));
-    w.grid().setCell(5, 2, QStringLiteral("x1"));
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(GreenCol, 2, QStringLiteral("007")); });
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(5, 2, QStringLiteral("x1")); });
     w.clickCell(GreenCol, 2);
     QLineEdit* e = w.cellEditor();
     QVERIFY(e);
@@ -185,7 +186,7 @@ void TestGridSelection::colourEditorStartsWithTheDecimalValue()
     w.clickCell(GreenCol, 3);
     QCOMPARE(w.cell(5, 2), QStringLiteral("x1"));
     // Columns 1 and 2 start with their text.
-    w.grid().setCell(Ticks, 4, QStringLiteral("0765"));
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(Ticks, 4, QStringLiteral("0765")); });
     w.setCurrent(Ticks, 4);
     QTest::keyClick(w.view, Qt::Key_F2);
     QCOMPARE(w.cellEditor()->text(), QStringLiteral("0765"));
@@ -255,7 +256,7 @@ void TestGridSelection::timeDialogReportsAnUnreadableTickCell()
 {
     Window w;
     w.find<QRadioButton>("RB_Relativ")->setChecked(true);
-    w.grid().setCell(Ticks, 2, QString());
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(Ticks, 2, QString()); });
     w.prompts.timeResults = {1};
     w.prompts.timeAnswers = {ClockTime{0, 1, 0}};
     w.markers.clear();
@@ -288,7 +289,7 @@ void TestGridSelection::rotationButtons()
     QFETCH(int, disorderRow);
     Window w;
     if (disorderRow)
-        w.grid().setCell(Ticks, disorderRow, QStringLiteral("100"));
+        editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(Ticks, disorderRow, QStringLiteral("100")); });
     auto* b = w.form->findChild<TFlatButton*>(button);
     QVERIFY(b);
     QCOMPARE(b->Tag, col);
@@ -306,7 +307,7 @@ void TestGridSelection::rotationButtons()
 void TestGridSelection::rotationWithTheEndMarkInRowOne()
 {
     Window w;
-    w.grid().setCell(Ticks, 1, QStringLiteral("65536"));
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setCell(Ticks, 1, QStringLiteral("65536")); });
     const QStringList before = w.allCells();
     for (const char* name : {"BT_Red_Down", "BT_Red_Up", "BT_Green_Down", "BT_Blue_Up"})
         QTest::mouseClick(w.form->findChild<TFlatButton*>(QString::fromLatin1(name)), Qt::LeftButton);

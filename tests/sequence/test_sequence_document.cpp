@@ -2,6 +2,7 @@
 // snapshot that restores every value.
 #include "document/PlaybackModel.h"
 #include "document/SequenceDocument.h"
+#include "tests/support/DocumentWrites.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QSignalSpy>
@@ -45,7 +46,7 @@ private slots:
         QTest::addColumn<int>("reports");
         QTest::newRow("speed below") << "speed" << 1 << 2 << 1;
         QTest::newRow("speed above") << "speed" << 600 << 510 << 1;
-        QTest::newRow("speed odd is kept") << "speed" << 11 << 11 << 1;
+        QTest::newRow("speed odd becomes the even tick length") << "speed" << 11 << 12 << 1;
         QTest::newRow("speed unchanged") << "speed" << 10 << 10 << 0;
         QTest::newRow("repeat above") << "repeat" << 300 << 255 << 1;
         QTest::newRow("repeat below") << "repeat" << -4 << 0 << 0;
@@ -152,7 +153,7 @@ private slots:
         doc.setVariant(ModuleVariant::ATtiny85);
         QCOMPARE(variant.size(), 3);
         // Rows beyond MaxSteps keep their texts while hidden.
-        doc.grid().setCell(3, 36, QStringLiteral("77"));
+        editGrid(doc, [&](SequenceGridModel& g) { g.setCell(3, 36, QStringLiteral("77")); });
         doc.setVariant(ModuleVariant::ATtiny45);
         doc.setVariant(ModuleVariant::ATtiny85);
         QCOMPARE(doc.grid().cell(3, 36), QStringLiteral("77"));
@@ -171,10 +172,10 @@ private slots:
         QVERIFY(start == SequenceDocument().snapshot());
 
         doc.setVariant(ModuleVariant::ATtiny45MS);
-        doc.grid().setCell(1, 3, QStringLiteral("abc"));
-        doc.grid().setCell(2, 5, QStringLiteral("0:01.000"));
-        doc.grid().setCell(5, 37, QStringLiteral("9"));
-        doc.table().setStep(2, {600, 1, 2, 3});
+        editGrid(doc, [&](SequenceGridModel& g) { g.setCell(1, 3, QStringLiteral("abc")); });
+        editGrid(doc, [&](SequenceGridModel& g) { g.setCell(2, 5, QStringLiteral("0:01.000")); });
+        editGrid(doc, [&](SequenceGridModel& g) { g.setCell(5, 37, QStringLiteral("9")); });
+        editTable(doc, [&](SequenceTable& t) { t.setStep(2, {600, 1, 2, 3}); });
         doc.setCount(20);
         doc.setTsEnd(700);
         doc.setSpeed(12);
@@ -187,13 +188,13 @@ private slots:
         doc.setCheckCaption(QStringLiteral("Prüfen / Übernehmen  (Sequenzdauer = 0:07.000)"));
         const SequenceDocument::Snapshot changed = doc.snapshot();
         QVERIFY(!(changed == start));
-        QCOMPARE(changed.variant, ModuleVariant::ATtiny45MS);
-        QCOMPARE(changed.cells[2][0], QStringLiteral("abc"));
-        QCOMPARE(changed.cells[4][1], QStringLiteral("0:01.000"));
-        QCOMPARE(changed.cells[36][4], QStringLiteral("9"));
-        QCOMPARE(changed.table.step(2).time, 600);
-        QCOMPARE(changed.count, 20);
-        QCOMPARE(changed.percent[1], 100);
+        QCOMPARE(changed.sequence.variant, ModuleVariant::ATtiny45MS);
+        QCOMPARE(changed.sequence.cells[2][0], QStringLiteral("abc"));
+        QCOMPARE(changed.sequence.cells[4][1], QStringLiteral("0:01.000"));
+        QCOMPARE(changed.sequence.cells[36][4], QStringLiteral("9"));
+        QCOMPARE(changed.sequence.table.step(2).time, 600);
+        QCOMPARE(changed.sequence.count, 20);
+        QCOMPARE(changed.upload.percent[1], 100);
 
         QSignalSpy variant(&doc, &SequenceDocument::variantChanged);
         QSignalSpy cells(&doc.grid(), &SequenceGridModel::dataChanged);

@@ -4,6 +4,7 @@
 #include "UploadRig.h"
 #include "document/UploadProgress.h"
 #include "editor/SequenceUploader.h"
+#include "tests/support/DocumentWrites.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QTest>
@@ -167,7 +168,7 @@ void TestUpload::stepBytes()
     const char* const names[] = {"Red_Pro_CSpinEdit", "Green_Pro_CSpinEdit", "Blue_Pro_CSpinEdit"};
     for (int c = 0; c < 3; ++c)
         w.find<TCSpinEdit>(names[c])->setValue(percent[c]);
-    w.state->document.table().setStep(0, {step[0], step[1], step[2], step[3]});
+    editTable(w.state->document, [&](SequenceTable& t) { t.setStep(0, {step[0], step[1], step[2], step[3]}); });
     upload(w);
     QList<SentFrame> frames;
     QVERIFY(repeatedFrames(w, frames, 2));
@@ -181,7 +182,7 @@ void TestUpload::percentageChangedDuringUpload()
     FormRig w({.transmitter = true});
     workedExample(w);
     for (int i = 0; i < 37; ++i)
-        w.state->document.table().setStep(i, {i, 200, 100, 0});
+        editTable(w.state->document, [&](SequenceTable& t) { t.setStep(i, {i, 200, 100, 0}); });
     // The third pump comes before step 2.
     w.onPump = [&](int n) {
         if (n == 3)
@@ -209,7 +210,7 @@ void TestUpload::thirtyThreeSteps()
 {
     FormRig w({.transmitter = true});
     workedExample(w);
-    w.state->document.grid().setVisibleSteps(33);
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setVisibleSteps(33); });
     w.find<TCSpinEdit>("CSE_PlayMode")->setValue(3);
     w.find<QComboBox>("CB_SequenzProgNummer")->setCurrentIndex(1);       // "Sequenz 2"
     w.find<QComboBox>("CB_SequenzFolgeProgNummer")->setCurrentIndex(1);  // "Feste Farbe"
@@ -300,11 +301,11 @@ void TestUpload::maxStepsReadOnce()
     QFETCH(int, frameCount);
     FormRig w({.transmitter = true});
     workedExample(w);
-    w.state->document.grid().setVisibleSteps(atStart);
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setVisibleSteps(atStart); });
     // A variant switch (or a file that brings one) while the upload lets events through.
     w.onPump = [&](int n) {
         if (n == 2)
-            w.state->document.grid().setVisibleSteps(duringUpload);
+            editGrid(w.state->document, [&](SequenceGridModel& g) { g.setVisibleSteps(duringUpload); });
     };
     upload(w);
     QList<SentFrame> frames;

@@ -1,6 +1,7 @@
 // An upload of which frames never reached the transmitter says so at its end; a complete one
 // leaves the echo of its last frame.
 #include "UploadRig.h"
+#include "tests/support/DocumentWrites.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QTest>
@@ -55,7 +56,7 @@ void TestUploadCompleteness::framesNeverSentAreReported()
     QFETCH(QString, status);
     FormRig w({.transmitter = transmitter});
     workedExample(w);
-    w.state->document.grid().setVisibleSteps(steps);
+    editGrid(w.state->document, [&](SequenceGridModel& g) { g.setVisibleSteps(steps); });
     const QString id = transmitter ? w.hid.enumerate().front().identity : QString();
     w.onPump = [&](int n) {
         if (n == failFrom)
