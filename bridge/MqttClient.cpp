@@ -259,17 +259,8 @@ void MqttClient::drain()
     syncSocket();
 }
 
-void MqttClient::readReady()
-{
-    errno = 0;
-    const int rc = mosquitto_loop(m_mosq, 0, 1);
-    if (rc != MOSQ_ERR_SUCCESS && !m_connected)
-        failed(rc);
-    syncSocket();
-    watch();
-}
-
-void MqttClient::writeReady()
+// The socket may be read or written: one turn of the client's loop does either.
+void MqttClient::socketReady()
 {
     errno = 0;
     const int rc = mosquitto_loop(m_mosq, 0, 1);
@@ -332,9 +323,9 @@ void MqttClient::syncSocket()
         m_fd = fd;
         if (fd >= 0) {
             m_readNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-            connect(m_readNotifier, &QSocketNotifier::activated, this, &MqttClient::readReady);
+            connect(m_readNotifier, &QSocketNotifier::activated, this, &MqttClient::socketReady);
             m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
-            connect(m_writeNotifier, &QSocketNotifier::activated, this, &MqttClient::writeReady);
+            connect(m_writeNotifier, &QSocketNotifier::activated, this, &MqttClient::socketReady);
         }
     }
     if (m_writeNotifier)

@@ -86,8 +86,7 @@ private:
     static void onLog(mosquitto*, void* self, int level, const char* text);
     static void onSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
 
-    void readReady();
-    void writeReady();
+    void socketReady();
     void housekeeping();
     void syncSocket();  // follows the library's socket and its wish to write
     void scheduleReconnect();

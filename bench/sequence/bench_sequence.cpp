@@ -3,7 +3,7 @@
 // bar's 3 x 65536 bytes and the traces' 3 x 65536 doubles).
 #include "sequence/Ini.h"
 #include "sequence/RgbFile.h"
-#include "sequence/SequenceCheck.h"
+#include "sequence/CheckRules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +95,7 @@ void rebuildPerTick(const SequenceTable& table, int count, Outputs& o)
 void checkAndRebuild(ArrayGrid& grid, SequenceTable& table, Outputs& o)
 {
     SilentReporter reporter;
-    const CheckResult r = runSequenceCheck(grid, reporter, table, StorageSteps, 10);
+    const CheckResult r = runCheckRules(grid, reporter, table, StorageSteps, 10);
     rebuildFast(table, r.count, o);
 }
 
@@ -114,7 +114,7 @@ void BM_Check(benchmark::State& state)
     SequenceTable table;
     SilentReporter reporter;
     for (auto _ : state) {
-        const CheckResult r = runSequenceCheck(grid, reporter, table, StorageSteps, 10);
+        const CheckResult r = runCheckRules(grid, reporter, table, StorageSteps, 10);
         benchmark::DoNotOptimize(r.count);
     }
 }
@@ -127,7 +127,7 @@ void timeRebuild(benchmark::State& state, void (*rebuild)(const SequenceTable&, 
     fillGrid(grid, state.range(0) != 0);
     SequenceTable table;
     SilentReporter reporter;
-    const int count = runSequenceCheck(grid, reporter, table, StorageSteps, 10).count;
+    const int count = runCheckRules(grid, reporter, table, StorageSteps, 10).count;
     Outputs o;
     for (auto _ : state)
         rebuild(table, count, o);

@@ -67,7 +67,7 @@ CheckResult SequenceChecker::check()
     m_document.edit({checkCaption()}, [&](SequenceDocument::Edit& e) {
         m_document.setCheckCaption(checkCaption());
         ModelGrid grid(e.grid());
-        result = runSequenceCheck(grid, m_reporter, e.table(), m_document.maxSteps(), m_document.speed());
+        result = runCheckRules(grid, m_reporter, e.table(), m_document.maxSteps(), m_document.speed());
         qCDebug(lcSequence) << "check:" << (result.complete ? "complete" : "stopped at a tick cell without an integer")
                             << "count" << result.count << "TS_End" << result.tsEnd << "duration ms"
                             << result.durationMs;

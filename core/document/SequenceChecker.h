@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sequence/SequenceCheck.h"
+#include "sequence/CheckRules.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "document/SequenceDocument.h"
 
 #include "sequence/HeaderValues.h"
-#include "sequence/SequenceCheck.h"
+#include "sequence/CheckRules.h"
 #include "sequence/SequenceLoad.h"
 
 #include <algorithm>

@@ -90,6 +90,21 @@ int endMarkRow(const QList<qint32>& ticks)
     return !ticks.isEmpty() && ticks.last() == EndMark ? int(ticks.size()) : 0;
 }
 
+// The ticks up to the end mark and the end mark's row (0: none up to `steps`), for the
+// commands that must keep the end mark where it is.
+struct EndMarked {
+    QList<qint32> ticks;
+    int endRow = 0;
+};
+Result<EndMarked, QString> readUpToEndMark(const SequenceGridModel& grid, int steps)
+{
+    auto read = ticksUpToEndMark(grid, steps);
+    if (!read)
+        return Failure{read.error()};
+    const int endRow = endMarkRow(*read);
+    return EndMarked{std::move(*read), endRow};
+}
+
 // The levels as the check stores them: above 255 or below 0 (or unreadable) gives 0.
 std::int32_t checkedLevel(const QString& text)
 {
@@ -325,11 +340,10 @@ Result<void, QString> insertStep(SequenceGridModel& grid, int row, int steps)
     steps = clampedSteps(steps);
     if (row < 1 || row > steps)
         return Failure{QStringLiteral("Es ist keine Zeile ausgewählt.")};
-    const auto read = ticksUpToEndMark(grid, steps);
+    const auto read = readUpToEndMark(grid, steps);
     if (!read)
         return Failure{read.error()};
-    const QList<qint32>& ticks = *read;
-    const int endRow = endMarkRow(ticks);
+    const auto& [ticks, endRow] = *read;
     if (endRow == 0)
         return Failure{QStringLiteral("Kein Platz für einen weiteren Schritt: die letzte Zeile (%1) enthält schon "
                                       "einen Schritt vor dem Ende der Sequenz.")
@@ -409,11 +423,10 @@ Result<void, QString> deleteAllowed(const SequenceGridModel& grid, int firstRow,
     lastRow = std::min(lastRow, steps);
     if (firstRow > lastRow)
         return Failure{QStringLiteral("Es ist keine Zeile ausgewählt.")};
-    const auto read = ticksUpToEndMark(grid, steps);
+    const auto read = readUpToEndMark(grid, steps);
     if (!read)
         return Failure{read.error()};
-    const QList<qint32>& ticks = *read;
-    const int endRow = endMarkRow(ticks);
+    const auto& [ticks, endRow] = *read;
     if (endRow >= firstRow && endRow <= lastRow)
         return Failure{QStringLiteral("Zeile %1 ist das Ende der Sequenz (ENDE) und kann nicht gelöscht werden.")
                            .arg(endRow)};

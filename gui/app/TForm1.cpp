@@ -2,7 +2,7 @@
 
 #include "app/ProgramState.h"
 #include "app/ScreenFit.h"
-#include "app/SequenceEditing.h"
+#include "app/EditTracking.h"
 #include "app/SequenceFileCommands.h"
 #include "app/SideColumn.h"
 #include "app/UnsavedChanges.h"
@@ -300,15 +300,15 @@ void TForm1::wireFiles()
 // modified mark while the sequence differs from the last load or save.
 void TForm1::wireEditing()
 {
-    SequenceEditing::Controls controls{Bearbeiten1, editor, &m_state.document, sequence, m_sequenceFile};
-    SequenceEditing::Services services{m_services.prompts,
+    EditTracking::Controls controls{Bearbeiten1, editor, &m_state.document, sequence, m_sequenceFile};
+    EditTracking::Services services{m_services.prompts,
                                        [this](QStringList* collected) {
                                            m_checker->collectMessages(collected);
                                            BB_SequenzPruefenClick();
                                            m_checker->collectMessages(nullptr);
                                        },
                                        [this](int count, int tsEnd) { m_waveform->RebuildPreview(count, tsEnd); }};
-    m_editing = new SequenceEditing(controls, services, this);
+    m_editing = new EditTracking(controls, services, this);
     connect(&m_editing->unsaved(), &UnsavedChanges::modifiedChanged, this, &TForm1::showCaption);
 }
 

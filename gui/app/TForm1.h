@@ -20,7 +20,7 @@ class QAction;
 class QMenu;
 class QScrollArea;
 class SequenceChecker;
-class SequenceEditing;
+class EditTracking;
 class SequenceEditor;
 class SequenceFileCommands;
 class SequenceGridModel;
@@ -147,5 +147,5 @@ private:
     PlaybackSimulation* m_simulation = nullptr;
     VariantSwitch* m_variants = nullptr;
     SequenceFileCommands* m_sequenceFile = nullptr;
-    SequenceEditing* m_editing = nullptr;
+    EditTracking* m_editing = nullptr;
 };

@@ -6,7 +6,7 @@
 // The test keeps its own list of the states between steps: each edit that changed the
 // sequence is one step, except that consecutive changes of the same header field (Speed,
 // Repeat) form one step, which disappears when the field is back where it started.
-#include "app/SequenceEditing.h"
+#include "app/EditTracking.h"
 #include "app/SequenceFileCommands.h"
 #include "app/VariantProfiles.h"
 #include "sequence/RgbFile.h"

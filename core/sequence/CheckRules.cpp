@@ -1,4 +1,4 @@
-#include "sequence/SequenceCheck.h"
+#include "sequence/CheckRules.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ QString levelRangeMessage(int row, ColourChannel channel)
         .arg(QString::fromUtf8(names[std::clamp(int(channel), 0, 2)]));
 }
 
-CheckResult runSequenceCheck(CheckGrid& grid, CheckReporter& reporter, SequenceTable& table, int maxSteps,
+CheckResult runCheckRules(CheckGrid& grid, CheckReporter& reporter, SequenceTable& table, int maxSteps,
                              int speed)
 {
     CheckResult result;

@@ -1,5 +1,5 @@
 // The check that accepts the grid into the table, and the decimal reading of grid cells.
-#include "sequence/SequenceCheck.h"
+#include "sequence/CheckRules.h"
 #include "tests/sequence/CheckMessages.h"
 #include "tests/support/TestRegistry.h"
 
@@ -105,7 +105,7 @@ SequenceStep expectedStep(const FakeGrid& g, int r)
 }
 } // namespace
 
-class TestSequenceCheck : public QObject {
+class TestCheckRules : public QObject {
     Q_OBJECT
 private slots:
     void check_data();
@@ -120,7 +120,7 @@ private slots:
     void texts();
 };
 
-void TestSequenceCheck::check_data()
+void TestCheckRules::check_data()
 {
     QTest::addColumn<Rows>("rows");
     QTest::addColumn<int>("maxSteps");
@@ -226,7 +226,7 @@ void TestSequenceCheck::check_data()
                                         << 1 << 0 << durationCaption("0:00.000") << QStringList{} << 37;
 }
 
-void TestSequenceCheck::check()
+void TestCheckRules::check()
 {
     QFETCH(Rows, rows);
     QFETCH(int, maxSteps);
@@ -243,7 +243,7 @@ void TestSequenceCheck::check()
     FakeReporter reporter(&log);
     SequenceTable table = sentinelTable();
 
-    const CheckResult result = runSequenceCheck(grid, reporter, table, maxSteps, speed);
+    const CheckResult result = runCheckRules(grid, reporter, table, maxSteps, speed);
     QCOMPARE(log, events);
     QCOMPARE(result.complete, complete);
     QCOMPARE(result.count, count);
@@ -264,27 +264,27 @@ void TestSequenceCheck::check()
     }
 }
 
-void TestSequenceCheck::repeatedCheckRepeatsLevelMessage()
+void TestCheckRules::repeatedCheckRepeatsLevelMessage()
 {
     QStringList log;
     FakeGrid grid = gridOf(with(startupRows(), 2, 4, "300"), log);
     FakeReporter reporter(&log);
     SequenceTable table;
-    runSequenceCheck(grid, reporter, table, 37, 10);
-    runSequenceCheck(grid, reporter, table, 37, 10);
+    runCheckRules(grid, reporter, table, 37, 10);
+    runCheckRules(grid, reporter, table, 37, 10);
     QCOMPARE(log, (QStringList{msgLevel(2, "Grün"), msgLevel(2, "Grün")}));
     QCOMPARE(grid.cells[2][4], QStringLiteral("300"));
     QCOMPARE(table.step(1).green, 0);
 }
 
-void TestSequenceCheck::startupTableAfterCheck()
+void TestCheckRules::startupTableAfterCheck()
 {
     // The check of the start-up grid stores exactly the start-up table.
     QStringList log;
     FakeGrid grid = gridOf(startupRows(), log);
     FakeReporter reporter(&log);
     SequenceTable table = sentinelTable();
-    runSequenceCheck(grid, reporter, table, 37, 10);
+    runCheckRules(grid, reporter, table, 37, 10);
     const SequenceTable startup;
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < StorageSteps; ++i) {
@@ -295,7 +295,7 @@ void TestSequenceCheck::startupTableAfterCheck()
         }
 }
 
-void TestSequenceCheck::variantRowsBeyondMaxSteps()
+void TestCheckRules::variantRowsBeyondMaxSteps()
 {
     // Rows beyond MaxSteps are neither read nor stored.
     QStringList log;
@@ -305,7 +305,7 @@ void TestSequenceCheck::variantRowsBeyondMaxSteps()
     FakeGrid grid = gridOf(rows, log);
     FakeReporter reporter(&log);
     SequenceTable table = sentinelTable();
-    const CheckResult result = runSequenceCheck(grid, reporter, table, 33, 10);
+    const CheckResult result = runCheckRules(grid, reporter, table, 33, 10);
     QVERIFY(result.complete);
     QVERIFY(log.isEmpty());
     QCOMPARE(table.step(32).time, 0);
@@ -313,14 +313,14 @@ void TestSequenceCheck::variantRowsBeyondMaxSteps()
     QCOMPARE(table.step(36).red, -1);
 }
 
-void TestSequenceCheck::maxStepsOutsideStorage()
+void TestCheckRules::maxStepsOutsideStorage()
 {
     // More rows than the storage holds are limited to it; none at all store nothing.
     QStringList log;
     FakeGrid grid = gridOf(startupRows(), log);
     FakeReporter reporter(&log);
     SequenceTable table = sentinelTable();
-    CheckResult r = runSequenceCheck(grid, reporter, table, 500, 10);
+    CheckResult r = runCheckRules(grid, reporter, table, 500, 10);
     QVERIFY(r.complete);
     QCOMPARE(r.count, 7);
     QCOMPARE(r.tsEnd, 1530);
@@ -328,7 +328,7 @@ void TestSequenceCheck::maxStepsOutsideStorage()
     QCOMPARE(table.step(36).time, 0);
 
     table = sentinelTable();
-    r = runSequenceCheck(grid, reporter, table, -3, 10);
+    r = runCheckRules(grid, reporter, table, -3, 10);
     QVERIFY(r.complete);
     QCOMPARE(r.count, 0);
     QCOMPARE(r.tsEnd, 0);
@@ -336,7 +336,7 @@ void TestSequenceCheck::maxStepsOutsideStorage()
     QVERIFY(log.isEmpty());
 }
 
-void TestSequenceCheck::readDecimal_data()
+void TestCheckRules::readDecimal_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -370,7 +370,7 @@ void TestSequenceCheck::readDecimal_data()
     QTest::newRow("line break") << QStringLiteral("12\n") << false << qint64(0) << false;
 }
 
-void TestSequenceCheck::readDecimal()
+void TestCheckRules::readDecimal()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
@@ -387,7 +387,7 @@ void TestSequenceCheck::readDecimal()
     QCOMPARE(decimalOr(text, -1), ok32 ? qint32(value) : -1);
 }
 
-void TestSequenceCheck::texts()
+void TestCheckRules::texts()
 {
     QCOMPARE(conversionErrorText(QStringLiteral("12a")), QStringLiteral("'12a' ist kein gültiger Integerwert"));
     QCOMPARE(checkCaption(), QStringLiteral("Prüfen / Übernehmen"));
@@ -403,5 +403,5 @@ void TestSequenceCheck::texts()
                                                         "Wertebereichs (0..255)"));
 }
 
-TINTARO_REGISTER_TEST(TestSequenceCheck);
-#include "test_sequence_check.moc"
+TINTARO_REGISTER_TEST(TestCheckRules);
+#include "test_check_rules.moc"

@@ -1,25 +1,25 @@
-#include "app/SequenceEditing.h"
+#include "app/EditTracking.h"
 
 #include "app/SequenceFileCommands.h"
 #include "app/UnsavedChanges.h"
-#include "editor/SequenceEditMenu.h"
+#include "editor/EditMenu.h"
 #include "editor/SequenceEditor.h"
 #include "editor/SequenceHistory.h"
 
 #include <QMenu>
 
 
-SequenceEditing::SequenceEditing(const Controls& controls, const Services& services, QObject* parent)
+EditTracking::EditTracking(const Controls& controls, const Services& services, QObject* parent)
     : QObject(parent), m_controls(controls), m_services(services)
 {
-    setObjectName(QStringLiteral("SequenceEditing"));
+    setObjectName(QStringLiteral("EditTracking"));
     SequenceDocument* document = m_controls.document;
     m_history = new SequenceHistory([document] { return document->state(); },
                                     [this](const SequenceDocument::State& s) { restore(s); }, this);
     // Every edit of the document reaches the history once it is complete.
     document->setRecorder(m_history);
     // The menu's handlers go with its items.
-    m_menu = new SequenceEditMenu(*m_controls.menu, *m_controls.editor, *document, *m_history, *m_services.prompts,
+    m_menu = new EditMenu(*m_controls.menu, *m_controls.editor, *document, *m_history, *m_services.prompts,
                                   m_services.check, m_controls.menu);
     m_unsaved = new UnsavedChanges([this] { return m_history->isClean(); }, [this] { return m_controls.files->save(); },
                                    *m_services.prompts, this);
@@ -35,18 +35,18 @@ SequenceEditing::SequenceEditing(const Controls& controls, const Services& servi
     connect(m_history, &SequenceHistory::changed, m_unsaved, &UnsavedChanges::update);
 }
 
-SequenceEditing::~SequenceEditing()
+EditTracking::~EditTracking()
 {
     m_controls.document->setRecorder(nullptr);
 }
 
-void SequenceEditing::startFresh()
+void EditTracking::startFresh()
 {
     m_history->restart();
     m_unsaved->update();
 }
 
-void SequenceEditing::restore(const SequenceDocument::State& s)
+void EditTracking::restore(const SequenceDocument::State& s)
 {
     SequenceDocument* document = m_controls.document;
     document->restoreState(s);

@@ -9,7 +9,7 @@
 
 class Prompts;
 class QMenu;
-class SequenceEditMenu;
+class EditMenu;
 class SequenceEditor;
 class SequenceFileCommands;
 class SequenceHistory;
@@ -19,7 +19,7 @@ class UnsavedChanges;
 // Editing the sequence without fear: the history of every change (undo, redo), the menu
 // "&Bearbeiten" and the unsaved-changes question. The document reports each of its edits to
 // the history, which records it as one step; loading a file starts a fresh history.
-class SequenceEditing : public QObject {
+class EditTracking : public QObject {
     Q_OBJECT
 public:
     struct Controls {
@@ -36,11 +36,11 @@ public:
         std::function<void(int count, int tsEnd)> preview;   // RebuildPreview
     };
 
-    SequenceEditing(const Controls& controls, const Services& services, QObject* parent = nullptr);
-    ~SequenceEditing() override;
+    EditTracking(const Controls& controls, const Services& services, QObject* parent = nullptr);
+    ~EditTracking() override;
 
     SequenceHistory& history() const { return *m_history; }
-    SequenceEditMenu& menu() const { return *m_menu; }
+    EditMenu& menu() const { return *m_menu; }
     UnsavedChanges& unsaved() const { return *m_unsaved; }
 
     // The sequence as it is now is where history starts and what counts as saved
@@ -57,6 +57,6 @@ private:
     Controls m_controls;
     Services m_services;
     SequenceHistory* m_history;
-    SequenceEditMenu* m_menu;
+    EditMenu* m_menu;
     UnsavedChanges* m_unsaved;
 };

@@ -72,5 +72,5 @@ QString levelRangeMessage(int row, ColourChannel channel);
 // The caller sets the caption to checkCaption() before, and when the result is complete
 // sets Count_CSpinEdit, TSEnd_CSpinEdit and the caption from it and rebuilds the preview
 // with (result.count, result.tsEnd).
-CheckResult runSequenceCheck(CheckGrid& grid, CheckReporter& reporter, SequenceTable& table, int maxSteps,
+CheckResult runCheckRules(CheckGrid& grid, CheckReporter& reporter, SequenceTable& table, int maxSteps,
                              int speed);

@@ -21,13 +21,13 @@ class SequenceHistory;
 // current step. Every command that changes the sequence runs the time column and the check
 // once and is one step of the history; a refused one changes nothing and says why in one
 // "Fehler" box.
-class SequenceEditMenu : public QObject {
+class EditMenu : public QObject {
     Q_OBJECT
 public:
     // `check` runs the sequence check (BB_SequenzPruefenClick); given a list, it puts its
     // findings there instead of showing a box for each. The menu gets its items.
     using Check = std::function<void(QStringList* collected)>;
-    SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceDocument& document, SequenceHistory& history,
+    EditMenu(QMenu& menu, SequenceEditor& editor, SequenceDocument& document, SequenceHistory& history,
                      Prompts& prompts, Check check, QObject* parent = nullptr);
 
     QAction* Rueckgaengig1;

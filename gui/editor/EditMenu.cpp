@@ -1,4 +1,4 @@
-#include "editor/SequenceEditMenu.h"
+#include "editor/EditMenu.h"
 
 #include "sequence/DecimalText.h"
 #include "document/Prompts.h"
@@ -32,55 +32,55 @@ int dialogLevel(const QString& text)
 }
 } // namespace
 
-SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, SequenceDocument& document,
+EditMenu::EditMenu(QMenu& menu, SequenceEditor& editor, SequenceDocument& document,
                                    SequenceHistory& history, Prompts& prompts, Check check,
                                    QObject* parent)
     : QObject(parent), m_editor(editor), m_document(document), m_grid(document.grid()), m_history(history),
       m_prompts(prompts), m_check(std::move(check))
 {
-    setObjectName(QStringLiteral("SequenceEditMenu"));
-    auto item = [&menu, this](const char* name, const QString& caption, void (SequenceEditMenu::*handler)()) {
+    setObjectName(QStringLiteral("EditMenu"));
+    auto item = [&menu, this](const char* name, const QString& caption, void (EditMenu::*handler)()) {
         QAction* a = menu.addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    Rueckgaengig1 = item("Rueckgaengig1", UndoCaption, &SequenceEditMenu::Rueckgaengig1Click);
+    Rueckgaengig1 = item("Rueckgaengig1", UndoCaption, &EditMenu::Rueckgaengig1Click);
     Rueckgaengig1->setShortcut(QKeySequence::Undo);
-    Wiederherstellen1 = item("Wiederherstellen1", RedoCaption, &SequenceEditMenu::Wiederherstellen1Click);
+    Wiederherstellen1 = item("Wiederherstellen1", RedoCaption, &EditMenu::Wiederherstellen1Click);
     Wiederherstellen1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     menu.addSeparator();
-    Ausschneiden1 = item("Ausschneiden1", QStringLiteral("&Ausschneiden"), &SequenceEditMenu::Ausschneiden1Click);
+    Ausschneiden1 = item("Ausschneiden1", QStringLiteral("&Ausschneiden"), &EditMenu::Ausschneiden1Click);
     Ausschneiden1->setShortcut(QKeySequence::Cut);
-    Kopieren1 = item("Kopieren1", QStringLiteral("&Kopieren"), &SequenceEditMenu::Kopieren1Click);
+    Kopieren1 = item("Kopieren1", QStringLiteral("&Kopieren"), &EditMenu::Kopieren1Click);
     Kopieren1->setShortcut(QKeySequence::Copy);
-    Einfuegen1 = item("Einfuegen1", QStringLiteral("&Einfügen"), &SequenceEditMenu::Einfuegen1Click);
+    Einfuegen1 = item("Einfuegen1", QStringLiteral("&Einfügen"), &EditMenu::Einfuegen1Click);
     // Both paste keys of the desktop; Shift+Insert too, or a cell editor would take it for its text.
     Einfuegen1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
     FarbwerteLeeren1 =
-        item("FarbwerteLeeren1", QStringLiteral("Farb&werte leeren"), &SequenceEditMenu::FarbwerteLeeren1Click);
+        item("FarbwerteLeeren1", QStringLiteral("Farb&werte leeren"), &EditMenu::FarbwerteLeeren1Click);
     FarbwerteLeeren1->setShortcut(QKeySequence(Qt::Key_Delete));
     // Delete belongs to the grid: with the focus elsewhere in the window it clears nothing.
     FarbwerteLeeren1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     menu.addSeparator();
     SchrittEinfuegen1 =
-        item("SchrittEinfuegen1", QStringLiteral("Schritt einfü&gen"), &SequenceEditMenu::SchrittEinfuegen1Click);
+        item("SchrittEinfuegen1", QStringLiteral("Schritt einfü&gen"), &EditMenu::SchrittEinfuegen1Click);
     SchrittEinfuegen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
     SchrittLoeschen1 =
-        item("SchrittLoeschen1", QStringLiteral("Schritt &löschen"), &SequenceEditMenu::SchrittLoeschen1Click);
+        item("SchrittLoeschen1", QStringLiteral("Schritt &löschen"), &EditMenu::SchrittLoeschen1Click);
     SchrittLoeschen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     menu.addSeparator();
-    FarbeWaehlen1 = item("FarbeWaehlen1", QStringLiteral("&Farbe wählen …"), &SequenceEditMenu::FarbeWaehlen1Click);
+    FarbeWaehlen1 = item("FarbeWaehlen1", QStringLiteral("&Farbe wählen …"), &EditMenu::FarbeWaehlen1Click);
 
-    connect(&m_history, &SequenceHistory::changed, this, &SequenceEditMenu::updateActions);
-    connect(&m_history, &SequenceHistory::restored, this, &SequenceEditMenu::updateActions);
-    connect(&m_editor, &SequenceEditor::currentCellChanged, this, &SequenceEditMenu::updateActions);
+    connect(&m_history, &SequenceHistory::changed, this, &EditMenu::updateActions);
+    connect(&m_history, &SequenceHistory::restored, this, &EditMenu::updateActions);
+    connect(&m_editor, &SequenceEditor::currentCellChanged, this, &EditMenu::updateActions);
     // Where the end mark stands decides whether a colour can be chosen.
-    connect(&m_grid, &QAbstractItemModel::dataChanged, this, &SequenceEditMenu::updateActions);
+    connect(&m_grid, &QAbstractItemModel::dataChanged, this, &EditMenu::updateActions);
     // Asking the clipboard may wait for another program: only when it changed or the menu opens.
-    connect(&menu, &QMenu::aboutToShow, this, &SequenceEditMenu::clipboardChanged);
+    connect(&menu, &QMenu::aboutToShow, this, &EditMenu::clipboardChanged);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::dataChanged, this, &SequenceEditMenu::clipboardChanged);
+        connect(clipboard, &QClipboard::dataChanged, this, &EditMenu::clipboardChanged);
     clipboardChanged();
     // Undo, redo and the step keys reach these items also while a cell editor or a header field
     // has the focus (Delete alone stays the text fields' own key).
@@ -91,7 +91,7 @@ SequenceEditMenu::SequenceEditMenu(QMenu& menu, SequenceEditor& editor, Sequence
     updateActions();
 }
 
-void SequenceEditMenu::clipboardChanged()
+void EditMenu::clipboardChanged()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
@@ -99,7 +99,7 @@ void SequenceEditMenu::clipboardChanged()
     updateActions();
 }
 
-void SequenceEditMenu::updateActions()
+void EditMenu::updateActions()
 {
     const QString undo = m_history.undoText();
     const QString redo = m_history.redoText();
@@ -115,13 +115,13 @@ void SequenceEditMenu::updateActions()
     Einfuegen1->setEnabled(row && m_clipboardHasText);
 }
 
-void SequenceEditMenu::finishCellEdit()
+void EditMenu::finishCellEdit()
 {
     m_editor.finishEdits();
     m_history.flushCellEdit();
 }
 
-void SequenceEditMenu::command(const QString& what, const std::function<bool(SequenceGridModel& grid)>& change)
+void EditMenu::command(const QString& what, const std::function<bool(SequenceGridModel& grid)>& change)
 {
     m_document.edit({what}, [&](SequenceDocument::Edit& e) {
         if (!change(e.grid()))
@@ -137,19 +137,19 @@ void SequenceEditMenu::command(const QString& what, const std::function<bool(Seq
     });
 }
 
-void SequenceEditMenu::Rueckgaengig1Click()
+void EditMenu::Rueckgaengig1Click()
 {
     finishCellEdit();
     m_history.undo();
 }
 
-void SequenceEditMenu::Wiederherstellen1Click()
+void EditMenu::Wiederherstellen1Click()
 {
     finishCellEdit();
     m_history.redo();
 }
 
-void SequenceEditMenu::Kopieren1Click()
+void EditMenu::Kopieren1Click()
 {
     if (m_editor.currentRow() == 0)
         return;
@@ -163,7 +163,7 @@ void SequenceEditMenu::Kopieren1Click()
     }
 }
 
-void SequenceEditMenu::Ausschneiden1Click()
+void EditMenu::Ausschneiden1Click()
 {
     if (m_editor.currentRow() == 0)
         return;
@@ -183,7 +183,7 @@ void SequenceEditMenu::Ausschneiden1Click()
     });
 }
 
-void SequenceEditMenu::Einfuegen1Click()
+void EditMenu::Einfuegen1Click()
 {
     const int row = m_editor.currentRow();
     const QClipboard* clipboard = QGuiApplication::clipboard();
@@ -211,7 +211,7 @@ void SequenceEditMenu::Einfuegen1Click()
             });
 }
 
-void SequenceEditMenu::FarbwerteLeeren1Click()
+void EditMenu::FarbwerteLeeren1Click()
 {
     if (m_editor.currentRow() == 0)
         return;
@@ -236,7 +236,7 @@ void SequenceEditMenu::FarbwerteLeeren1Click()
     });
 }
 
-void SequenceEditMenu::SchrittEinfuegen1Click()
+void EditMenu::SchrittEinfuegen1Click()
 {
     const int row = m_editor.currentRow();
     if (row == 0)
@@ -251,7 +251,7 @@ void SequenceEditMenu::SchrittEinfuegen1Click()
     });
 }
 
-void SequenceEditMenu::SchrittLoeschen1Click()
+void EditMenu::SchrittLoeschen1Click()
 {
     const int row = m_editor.currentRow();
     if (row == 0)
@@ -266,14 +266,14 @@ void SequenceEditMenu::SchrittLoeschen1Click()
     });
 }
 
-bool SequenceEditMenu::colourAllowed(int row) const
+bool EditMenu::colourAllowed(int row) const
 {
     // The end row and the rows after it take no part in the sequence: a colour there shows nothing.
     const int endRow = stepedits::endRowOf(m_grid, m_grid.visibleSteps());
     return row != 0 && (endRow == 0 || row < endRow);
 }
 
-void SequenceEditMenu::FarbeWaehlen1Click()
+void EditMenu::FarbeWaehlen1Click()
 {
     const int row = m_editor.currentRow();
     if (!colourAllowed(row))
