@@ -1,5 +1,6 @@
 #include "document/UploadSession.h"
 
+#include "base/Logging.h"
 #include "link/Transmitter.h"
 
 #include <algorithm>
@@ -11,6 +12,17 @@ UploadSession::UploadSession(Transmitter& transmitter, const UploadSource& sourc
 }
 
 UploadResult UploadSession::run(int moduleIndex, int maxSteps)
+{
+    qCDebug(lcUpload, "upload to module %d: %d steps, %d frames", moduleIndex, maxSteps,
+            protocol::uploadFrameCount(std::max(0, maxSteps)));
+    const UploadResult result = transfer(moduleIndex, maxSteps);
+    static const char* const ends[] = {"completed", "abandoned", "stopped at a refused frame"};
+    qCDebug(lcUpload, "upload %s: %d of %d frames not sent, checksum 0x%02X", ends[int(result.end)],
+            result.notSent, result.frames, unsigned(result.checksum));
+    return result;
+}
+
+UploadResult UploadSession::transfer(int moduleIndex, int maxSteps)
 {
     const int steps = std::max(0, maxSteps);
     UploadResult result;

@@ -65,6 +65,7 @@ public:
     UploadResult run(int moduleIndex, int maxSteps);
 
 private:
+    UploadResult transfer(int moduleIndex, int maxSteps);
     Transmitter& m_transmitter;
     const UploadSource& m_source;
     RefusedFrames m_policy;

@@ -60,6 +60,9 @@ QString moduleLine(const ModuleEmulator& emulator, int index)
     const PlaybackPoint p = emulator.pointNow(index);
     QStringList parts;
     parts << QStringLiteral("Modus %1 (gespeichert %2)").arg(modeText(m.mode), modeText(m.storedMode));
+    if (p.playing)
+        parts << (p.source == 0 ? QStringLiteral("spielt die übertragene Sequenz")
+                                : QStringLiteral("spielt Sequenz %1").arg(p.source));
     parts << QStringLiteral("Farbe %1,%2,%3").arg(p.colour.red).arg(p.colour.green).arg(p.colour.blue);
     QStringList filled;
     for (int i = 0; i < m.slotCount(); ++i)

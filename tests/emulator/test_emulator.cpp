@@ -370,6 +370,17 @@ private slots:
         }
     }
 
+    // The line names what plays: here the upload taken by "Abspielen" (it repeats without end).
+    void lineSaysWhatPlays()
+    {
+        Rig r;
+        r.example();
+        r.send(0, 30, 2);   // "Abspielen"
+        QCOMPARE(moduleLine(r.emu, 2), QStringLiteral("Modul 2 (Adresse 2, 37 Schritte): Modus Feste Farbe (gespeichert "
+                                                      "Feste Farbe); spielt die übertragene Sequenz; Farbe 255,0,0; "
+                                                      "Speicherplätze leer; letzte Übertragung: Prüfsumme 0x69 stimmt"));
+    }
+
     void lineSaysSentNotConfirmed()
     {
         Rig r;
