@@ -32,15 +32,6 @@ constexpr qsizetype MaxPayload = 64 * 1024;
 
 } // namespace
 
-Result<void, int> checkDeviceOpens(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return Failure{errno ? errno : EIO};
-    ::close(fd);
-    return {};
-}
-
 LinkOptions Bridge::linkOptions(const BridgeConfig& config, const BridgeSetup& setup, HidBackend& hid,
                                 DeviceWatcher* watcher, Transmitter::PauseFunction pause)
 {

@@ -40,9 +40,6 @@ struct BridgeSetup {
     const emulator::ModuleEmulator* emulator = nullptr;
 };
 
-// Opens and closes the node read-write: what the transmitter's sends will need.
-Result<void, int> checkDeviceOpens(const QString& path);
-
 // Listens for the light commands and uploads, sends their frames through the Transmitter and
 // reports states, errors and results. Each light has at most one pending value, the newest:
 // commands never queue behind a slow transmitter. Fades and flashes put their steps there too.

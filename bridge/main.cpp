@@ -8,6 +8,7 @@
 #include "emulator/EmulatedHid.h"
 #include "emulator/ModuleEmulator.h"
 #include "emulator/ModuleText.h"
+#include "link/DevicePath.h"
 #include "sequence/HeaderValues.h"
 #include "udev/UdevWatcher.h"
 
@@ -147,7 +148,7 @@ int main(int argc, char** argv)
     const bool virtualModules = parser.isSet(virtualOption) || config->virtualTransmitter;
     // The virtual transmitter has no device node to open; a real one must open for this user.
     if (!virtualModules)
-        setup.openCheck = bridge::checkDeviceOpens;
+        setup.openCheck = checkDeviceOpens;
     emulator::ModuleEmulator modules;
     emulator::VirtualTransmitterBackend virtualBackend(modules);
     for (int m = 0; m < emulator::ModuleCount; ++m)

@@ -46,15 +46,6 @@ QString statusText(THidDevice& device, const THidDevice* taken, const OpenCheck&
 
 } // namespace
 
-Result<void, int> checkOpen(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return Failure{errno ? errno : EIO};
-    ::close(fd);
-    return {};
-}
-
 QStringList deviceListLines(THidDeviceController& controller, const THidDevice* taken, const OpenCheck& openCheck)
 {
     QStringList lines;

@@ -17,8 +17,6 @@ namespace cli {
 
 // Whether a device node opens for reading and writing; fails with the errno value.
 using OpenCheck = std::function<Result<void, int>(const QString& path)>;
-// The real check: opens the node and closes it again.
-Result<void, int> checkOpen(const QString& path);
 
 // The transmitter a run takes: the one at devicePath, or the one the window would take.
 struct TransmitterChoice {

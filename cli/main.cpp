@@ -6,6 +6,7 @@
 #include "sequence/FileName.h"
 #include "hidraw/HidapiBackend.h"
 #include "link/DeviceLock.h"
+#include "link/DevicePath.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
     env.err = &err;
     env.toggleFile = cli::defaultToggleFile();
     env.progress = ::isatty(STDERR_FILENO) == 1;
-    env.openCheck = cli::checkOpen;
+    env.openCheck = checkDeviceOpens;
     env.lockFolder = DeviceLock::defaultStateFolder();
     int code = cli::runTintaroSend(args, env);
     out.flush();

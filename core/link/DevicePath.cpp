@@ -3,7 +3,12 @@
 #include "link/HidDevice.h"
 #include "link/HidDeviceController.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 bool samePath(const QString& a, const QString& b)
 {
@@ -21,4 +26,13 @@ THidDevice* deviceAtPath(const THidDeviceController& controller, const QString& 
         if (d->pluggedIn() && samePath(d->path(), path) && (!accept || accept(*d)))
             found = d.get();
     return found;
+}
+
+Result<void, int> checkDeviceOpens(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return Failure{errno ? errno : EIO};
+    ::close(fd);
+    return {};
 }

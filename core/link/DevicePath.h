@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,3 +19,7 @@ bool samePath(const QString& a, const QString& b);
 // controller lists, as a device plugged in again comes after its old self. Null when none.
 THidDevice* deviceAtPath(const THidDeviceController& controller, const QString& path,
                          const std::function<bool(THidDevice&)>& accept = {});
+
+// Whether the node at `path` opens for reading and writing now (the errno when not): the check
+// before a program takes the transmitter, so that it can say why it cannot send.
+Result<void, int> checkDeviceOpens(const QString& path);
