@@ -9,6 +9,8 @@
 //     bench_simulation_share [seconds per setting] [rounds] [setting]     (defaults 4, 3, all)
 //
 // A setting named (for instance "20 ms") runs alone, for a profiler.
+// TINTARO_PAINTS=1: an event filter also counts the window's paint passes and each widget's
+// paints, shown per second after the table (the filter itself costs a little CPU).
 // The settings are measured round after round (interleaved, so that a load on the machine
 // spreads over all of them); the table shows the median of the rounds and every round.
 #include "tests/support/FormRig.h"
@@ -18,10 +20,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
 #include <QSpinBox>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,6 +60,30 @@ double OtherProcessSeconds(const QByteArray& pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / ticks; // utime, stime
 }
 
+// Paint passes of top-level windows and paint events per widget, while counting.
+class PaintTally : public QObject {
+public:
+    int passes = 0;
+    QMap<QString, int> widgets;
+    void clear()
+    {
+        passes = 0;
+        widgets.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && watched->isWidgetType()) {
+            ++passes;
+        } else if (event->type() == QEvent::Paint) {
+            const QString name = watched->objectName();
+            ++widgets[name.isEmpty() ? QString::fromLatin1(watched->metaObject()->className()) : name];
+        }
+        return false;
+    }
+};
+
 struct Setting {
     const char* name;
     int intervalMs; // 0: the simulation stays off
@@ -67,9 +95,11 @@ struct Sample {
     double serverShare = -1; // X server CPU / wall
     double cpuPerTick = 0;  // ms
     double ticksPerSecond = 0;
+    double passesPerSecond = 0;
+    QMap<QString, double> paintsPerSecond;
 };
 
-Sample Measure(FormRig& rig, const Setting& setting, double seconds)
+Sample Measure(FormRig& rig, const Setting& setting, double seconds, PaintTally* tally)
 {
     auto* box = rig.find<QCheckBox>("CB_Simulation");
     auto* timer = rig.find<QTimer>("Timer2");
@@ -92,6 +122,8 @@ Sample Measure(FormRig& rig, const Setting& setting, double seconds)
     };
     run(0.3); // settling: the first frames of the setting are not counted
     ticks = 0;
+    if (tally)
+        tally->clear();
     const double cpu0 = ProcessSeconds();
     const double server0 = OtherProcessSeconds(server);
     QElapsedTimer wall;
@@ -111,6 +143,11 @@ Sample Measure(FormRig& rig, const Setting& setting, double seconds)
     s.serverShare = (server0 >= 0 && server1 >= 0) ? (server1 - server0) / elapsed : -1;
     s.ticksPerSecond = ticks / elapsed;
     s.cpuPerTick = ticks > 0 ? cpu / ticks * 1e3 : 0;
+    if (tally) {
+        s.passesPerSecond = tally->passes / elapsed;
+        for (auto it = tally->widgets.cbegin(); it != tally->widgets.cend(); ++it)
+            s.paintsPerSecond[it.key()] = it.value() / elapsed;
+    }
     return s;
 }
 
@@ -119,6 +156,31 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Per setting: paint passes per second and each widget's paints per second (medians).
+void PrintPaints(const Setting* settings, const std::vector<Sample>* samples, std::size_t count)
+{
+    std::printf("paints per second (median of the rounds):\n");
+    for (std::size_t i = 0; i < count; ++i) {
+        if (samples[i].empty())
+            continue;
+        std::vector<double> passes;
+        QMap<QString, std::vector<double>> widgets;
+        for (const Sample& s : samples[i]) {
+            passes.push_back(s.passesPerSecond);
+            for (auto it = s.paintsPerSecond.cbegin(); it != s.paintsPerSecond.cend(); ++it)
+                widgets[it.key()].push_back(it.value());
+        }
+        std::string each;
+        for (auto it = widgets.begin(); it != widgets.end(); ++it) {
+            it->resize(samples[i].size(), 0.0); // a round without a paint of the widget
+            char one[96];
+            std::snprintf(one, sizeof one, " %s %.1f", qPrintable(it.key()), Median(*it));
+            each += one;
+        }
+        std::printf("%-15s %6.1f passes:%s\n", settings[i].name, Median(passes), each.c_str());
+    }
 }
 
 } // namespace
@@ -133,6 +195,11 @@ int main(int argc, char** argv)
 
     FormRig rig({.transmitter = true, .show = true});
     QCoreApplication::processEvents();
+    std::unique_ptr<PaintTally> tally;
+    if (qEnvironmentVariableIntValue("TINTARO_PAINTS") > 0) {
+        tally = std::make_unique<PaintTally>();
+        app.installEventFilter(tally.get());
+    }
 
     const Setting settings[] = {
         {"idle", 0, false},          {"100 ms", 100, false}, {"100 ms Senden", 100, true},
@@ -147,11 +214,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no setting \"%s\"\n", qPrintable(only));
         return 2;
     }
-    Measure(rig, settings[3], 1.0); // warm-up: caches, glyphs, first paints
+    Measure(rig, settings[3], 1.0, tally.get()); // warm-up: caches, glyphs, first paints
     for (int r = 0; r < rounds; ++r)
         for (std::size_t i = 0; i < Count; ++i)
             if (chosen(i))
-                samples[i].push_back(Measure(rig, settings[i], seconds));
+                samples[i].push_back(Measure(rig, settings[i], seconds, tally.get()));
     if (!only.isEmpty()) {
         for (std::size_t i = 0; i < Count; ++i)
             if (chosen(i))
@@ -162,6 +229,8 @@ int main(int argc, char** argv)
                                     v.push_back(s.share * 100);
                                 return v;
                             }()));
+        if (tally)
+            PrintPaints(settings, samples, Count);
         return 0;
     }
 
@@ -194,5 +263,7 @@ int main(int argc, char** argv)
     std::printf("20 ms: %.2f %% of a core (goal <= 3 %%)\n", share[3]);
     std::printf("5 ms / 20 ms: %.2f x (goal <= 1.3 x)\n", share[5] / share[3]);
     std::printf("20 ms Senden / 20 ms: %.2f x (goal <= 1.5 x)\n", share[4] / share[3]);
+    if (tally)
+        PrintPaints(settings, samples, Count);
     return 0;
 }

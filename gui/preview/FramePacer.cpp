@@ -115,6 +115,9 @@ void FramePacer::sendPaint()
     if (!m_widget)
         return;
     bringViewsUp();
+    // The views just asked for a paint by the event loop; this one paints what they marked, so
+    // that request would only start a second pass that finds nothing to do.
+    QCoreApplication::removePostedEvents(m_widget->window(), QEvent::UpdateRequest);
     // What the window's paint machinery would have received: it paints every dirty area.
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(m_widget->window(), &request);

@@ -429,7 +429,12 @@ void TWaveScreen::paintEvent(QPaintEvent* event)
         BuildFrame();
     }
     QPainter painter(this);
+    // Clipped to one rectangle at a time, each copy is a plain blit. Under a clip of several
+    // rectangles (the old and the new cursor column) the raster engine would blend the image
+    // span by span and hand the lines of a tall region to worker threads, which costs more
+    // than the copy itself.
     for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
         painter.drawImage(r.topLeft(), m_frame, r);
     }
 }

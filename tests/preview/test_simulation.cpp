@@ -38,6 +38,7 @@ private slots:
     void ticksWithinAFrameCostOnePaint_data();
     void ticksWithinAFrameCostOnePaint();
     void ticksStartNoTimerOfTheirOwn();
+    void aFrameIsOnePaintPass();
     void fieldsRepaintAtOnceOutsideTheSimulation();
     void statusRepaintsAtOnceOutsideTheSimulation();
 };
@@ -346,6 +347,48 @@ void TestPlaybackSimulation::ticksStartNoTimerOfTheirOwn()
     QVERIFY(!pacer.paintHeld());
     QVERIFY(!frame.isActive());
     QCOMPARE(screenPaints.paints, 6);
+}
+
+namespace {
+// Counts the paint passes of a window: the update requests it handles.
+struct PassCounter : QObject {
+    explicit PassCounter(QWidget& window) { window.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++passes;
+        return false;
+    }
+    int passes = 0;
+};
+} // namespace
+
+void TestPlaybackSimulation::aFrameIsOnePaintPass()
+{
+    PreviewRig w;
+    FramePacer& pacer = *w.find<PlaybackSimulation>(nullptr)->framePacer();
+    pacer.setFrameInterval(60 * 60 * 1000); // the frame does not end by itself during the test
+    w.track().setValue(100);
+    QCoreApplication::processEvents();
+    PassCounter window(*w.screen().window());
+    PaintCounter screenPaints(w.screen());
+    const auto tick = [&] {
+        w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
+        QCoreApplication::processEvents();
+    };
+    // The first tick opens the frame: one pass by the event loop.
+    tick();
+    QCOMPARE(window.passes, 1);
+    // The rest of the frame: nothing until its end, then one pass for all the views, and no
+    // second one that the views' own requests would start.
+    for (int n = 0; n < 3; ++n)
+        tick();
+    QCOMPARE(window.passes, 1);
+    pacer.endFrame();
+    QCoreApplication::processEvents();
+    QCOMPARE(window.passes, 2);
+    QCOMPARE(screenPaints.paints, 2);
+    QCOMPARE(w.screen().ScreenCursor().PosMX(), 104);
 }
 
 void TestPlaybackSimulation::fieldsRepaintAtOnceOutsideTheSimulation()
