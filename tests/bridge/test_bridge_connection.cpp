@@ -19,6 +19,15 @@ QString emptyConfig(const Broker& broker)
     return writeTestFile(broker.dir() + QStringLiteral("/empty.conf"), QByteArray(), 0644);
 }
 
+// Starts the bridge program on the broker under the node name, with an empty configuration.
+void startBridge(QProcess& process, const Broker& broker, const QString& node, const QStringList& more = {})
+{
+    process.start(QStringLiteral(TINTARO_BRIDGE_BINARY),
+                  QStringList{QStringLiteral("--config"), emptyConfig(broker), QStringLiteral("--broker"),
+                              QStringLiteral("127.0.0.1:%1").arg(broker.port()), QStringLiteral("--node"), node} +
+                      more);
+}
+
 } // namespace
 
 class TestBridgeConnection : public QObject {
@@ -114,10 +123,7 @@ void TestBridgeConnection::lastWillOnKill()
     QVERIFY(client.subscribe(QStringLiteral("tintaro/killnode/status")));
     QProcess bridgeProcess;
     bridgeProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bridgeProcess.start(QStringLiteral(TINTARO_BRIDGE_BINARY),
-                        {QStringLiteral("--config"), emptyConfig(broker), QStringLiteral("--broker"),
-                         QStringLiteral("127.0.0.1:%1").arg(broker.port()), QStringLiteral("--node"),
-                         QStringLiteral("killnode")});
+    startBridge(bridgeProcess, broker, QStringLiteral("killnode"));
     QVERIFY(bridgeProcess.waitForStarted());
     QCOMPARE(client.waitFor(QStringLiteral("tintaro/killnode/status"), {}, 10000), QByteArray("online"));
     bridgeProcess.kill();  // SIGKILL: the bridge says nothing, the broker speaks its will
@@ -134,10 +140,7 @@ void TestBridgeConnection::offlineOnTerm()
     QVERIFY(client.connectTo(broker.port()));
     QVERIFY(client.subscribe(QStringLiteral("tintaro/termnode/status")));
     QProcess bridgeProcess;
-    bridgeProcess.start(QStringLiteral(TINTARO_BRIDGE_BINARY),
-                        {QStringLiteral("--config"), emptyConfig(broker), QStringLiteral("--broker"),
-                         QStringLiteral("127.0.0.1:%1").arg(broker.port()), QStringLiteral("--node"),
-                         QStringLiteral("termnode")});
+    startBridge(bridgeProcess, broker, QStringLiteral("termnode"));
     QVERIFY(bridgeProcess.waitForStarted());
     QCOMPARE(client.waitFor(QStringLiteral("tintaro/termnode/status"), {}, 10000), QByteArray("online"));
     bridgeProcess.terminate();
@@ -160,10 +163,7 @@ void TestBridgeConnection::virtualTransmitterIsUsable()
     QVERIFY(client.connectTo(broker.port()));
     QVERIFY(client.subscribe(QStringLiteral("tintaro/virtnode/#")));
     QProcess bridgeProcess;
-    bridgeProcess.start(QStringLiteral(TINTARO_BRIDGE_BINARY),
-                        {QStringLiteral("--config"), emptyConfig(broker), QStringLiteral("--broker"),
-                         QStringLiteral("127.0.0.1:%1").arg(broker.port()), QStringLiteral("--node"),
-                         QStringLiteral("virtnode"), QStringLiteral("--virtual")});
+    startBridge(bridgeProcess, broker, QStringLiteral("virtnode"), {QStringLiteral("--virtual")});
     QVERIFY(bridgeProcess.waitForStarted());
     QCOMPARE(client.waitFor(QStringLiteral("tintaro/virtnode/sender"), [](const QByteArray& p) { return p == "online"; }, 10000),
              QByteArray("online"));

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 const QString Node = QStringLiteral("virtnode");
@@ -41,6 +43,26 @@ public:
     QProcess process;
 };
 
+// A broker with a client that hears everything of the bridge's node, and the bridge once started.
+struct VirtualRig {
+    Broker broker;
+    TestClient client;
+    std::unique_ptr<VirtualBridge> bridge;
+
+    bool startBroker()
+    {
+        return broker.start() && client.connectTo(broker.port()) && client.subscribe(QStringLiteral("tintaro/#"));
+    }
+    // Starts the bridge and waits until it says its transmitter is usable.
+    bool startBridge()
+    {
+        bridge = std::make_unique<VirtualBridge>(broker);
+        return bridge->process.waitForStarted() &&
+               !client.waitFor(topic(QStringLiteral("sender")), [](const QByteArray& p) { return p == "online"; }, 10000)
+                    .isNull();
+    }
+};
+
 bool stateIs(const QByteArray& payload, const char* want)
 {
     return QJsonDocument::fromJson(payload) == QJsonDocument::fromJson(want);
@@ -60,18 +82,16 @@ void TestBridgeVirtual::startsDarkWhateverWasRetained()
 {
     // An earlier run left module 2 red and on. Emulated modules hold nothing at start: the
     // state says so, and a brightness alone lights the module white, as it then does.
-    Broker broker;
-    QVERIFY(broker.start());
-    TestClient client;
-    QVERIFY(client.connectTo(broker.port()));
-    QVERIFY(client.subscribe(QStringLiteral("tintaro/#")));
+    VirtualRig rig;
+    QVERIFY(rig.startBroker());
+    TestClient& client = rig.client;
     client.publish(topic(QStringLiteral("modul/2/state")),
                    R"({"brightness":255,"color":{"b":0,"g":0,"r":255},"color_mode":"rgb","effect":"Feste Farbe","state":"ON"})",
                    true, 1);
     QVERIFY(!client.waitFor(topic(QStringLiteral("modul/2/state"))).isNull());
     client.clear();
 
-    VirtualBridge bridge(broker);
+    VirtualBridge bridge(rig.broker);
     QVERIFY(bridge.process.waitForStarted());
     const char* dark =
         R"({"brightness":255,"color":{"b":255,"g":255,"r":255},"color_mode":"rgb","effect":"Feste Farbe","state":"OFF"})";
@@ -90,15 +110,10 @@ void TestBridgeVirtual::startsDarkWhateverWasRetained()
 
 void TestBridgeVirtual::colourToAlleShowsInEveryModule()
 {
-    Broker broker;
-    QVERIFY(broker.start());
-    TestClient client;
-    QVERIFY(client.connectTo(broker.port()));
-    QVERIFY(client.subscribe(QStringLiteral("tintaro/#")));
-    VirtualBridge bridge(broker);
-    QVERIFY(bridge.process.waitForStarted());
-    QVERIFY(!client.waitFor(topic(QStringLiteral("sender")), [](const QByteArray& p) { return p == "online"; }, 10000)
-                 .isNull());
+    VirtualRig rig;
+    QVERIFY(rig.startBroker());
+    QVERIFY(rig.startBridge());
+    TestClient& client = rig.client;
     // Module 4 is given a colour of its own first; "alle" then reaches it as every other.
     client.publish(topic(QStringLiteral("modul/4/set")), R"({"color":{"r":0,"g":0,"b":90}})");
     QVERIFY(!client.waitFor(topic(QStringLiteral("modul/4/state")), [](const QByteArray& p) {
@@ -117,15 +132,10 @@ void TestBridgeVirtual::colourToAlleShowsInEveryModule()
 
 void TestBridgeVirtual::storedSequenceChosenAsEffect()
 {
-    Broker broker;
-    QVERIFY(broker.start());
-    TestClient client;
-    QVERIFY(client.connectTo(broker.port()));
-    QVERIFY(client.subscribe(QStringLiteral("tintaro/#")));
-    VirtualBridge bridge(broker);
-    QVERIFY(bridge.process.waitForStarted());
-    QVERIFY(!client.waitFor(topic(QStringLiteral("sender")), [](const QByteArray& p) { return p == "online"; }, 10000)
-                 .isNull());
+    VirtualRig rig;
+    QVERIFY(rig.startBroker());
+    QVERIFY(rig.startBridge());
+    TestClient& client = rig.client;
     const QJsonObject request{{"slot", 2}, {"then", "speichern"}, {"rgb", QString::fromUtf8(oneStepSequence(0, 10, 20, 30))}};
     client.publish(topic(QStringLiteral("modul/1/upload")), QJsonDocument(request).toJson());
     const QByteArray result = client.waitFor(topic(QStringLiteral("modul/1/upload/result")));
