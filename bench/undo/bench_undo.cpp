@@ -36,32 +36,37 @@ std::size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-// Steps up to the undo limit: each kept, memory grows by what a step holds.
-void RecordCellEdits(benchmark::State& state)
+struct Recorded {
+    int steps = 0;          // steps the history keeps
+    double heapBytes = 0;   // what the heap grew by while they were recorded
+};
+
+// Types one level per iteration, each edit one step of the history.
+Recorded recordCellEdits(benchmark::State& state)
 {
     Wired w;
     const std::size_t before = heapInUse();
     int n = 0;
     for (auto _ : state)
         w.typeLevel(n++);
-    const std::size_t after = heapInUse();
-    const int steps = w.history.steps();
-    state.counters["steps"] = steps;
-    state.counters["bytes_per_step"] = steps > 0 ? double(after - before) / steps : 0.0;
+    return {w.history.steps(), double(heapInUse() - before)};
+}
+
+// Steps up to the undo limit: each kept, memory grows by what a step holds.
+void RecordCellEdits(benchmark::State& state)
+{
+    const Recorded r = recordCellEdits(state);
+    state.counters["steps"] = r.steps;
+    state.counters["bytes_per_step"] = r.steps > 0 ? r.heapBytes / r.steps : 0.0;
 }
 BENCHMARK(RecordCellEdits)->Iterations(SequenceHistory::UndoLimit);
 
 // Past the limit the oldest steps go: the history's memory stays where the limit puts it.
 void RecordPastTheLimit(benchmark::State& state)
 {
-    Wired w;
-    const std::size_t before = heapInUse();
-    int n = 0;
-    for (auto _ : state)
-        w.typeLevel(n++);
-    const std::size_t after = heapInUse();
-    state.counters["steps"] = w.history.steps();
-    state.counters["history_bytes"] = double(after - before);
+    const Recorded r = recordCellEdits(state);
+    state.counters["steps"] = r.steps;
+    state.counters["history_bytes"] = r.heapBytes;
 }
 BENCHMARK(RecordPastTheLimit)->Iterations(5 * SequenceHistory::UndoLimit);
 
