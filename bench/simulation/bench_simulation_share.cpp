@@ -8,9 +8,11 @@
 //
 //     bench_simulation_share [seconds per setting] [rounds] [setting]     (defaults 4, 3, all)
 //
-// A setting named (for instance "20 ms") runs alone, for a profiler.
-// TINTARO_PAINTS=1: an event filter also counts the window's paint passes and each widget's
-// paints, shown per second after the table (the filter itself costs a little CPU).
+// Settings named (for instance "20 ms", or "20 ms,5 ms") run alone, for a profiler or a
+// comparison.
+// TINTARO_PAINTS=1: the application also counts the window's paint passes and each widget's
+// paints and times them and each timer's events, shown per second after the table (the
+// counting itself costs a little CPU).
 // The settings are measured round after round (interleaved, so that a load on the machine
 // spreads over all of them); the table shows the median of the rounds and every round.
 #include "tests/support/FormRig.h"
@@ -22,10 +24,10 @@
 #include <QFile>
 #include <QMap>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -60,27 +62,58 @@ double OtherProcessSeconds(const QByteArray& pid)
     return (fields[11].toDouble() + fields[12].toDouble()) / ticks; // utime, stime
 }
 
-// Paint passes of top-level windows and paint events per widget, while counting.
-class PaintTally : public QObject {
+// Paint passes of top-level windows and paint events per widget, while counting, with the
+// time each took: the pass (UpdateRequest) as a whole and each widget's own paint event (a
+// parent's paint returns before its children are painted, so these do not nest). Timer events
+// are timed too, split by timer: ticks and frame ends cost wakeups beside the paints.
+class TimedApplication : public QApplication {
 public:
+    using QApplication::QApplication;
+    bool counting = false;
     int passes = 0;
+    double passSeconds = 0;
     QMap<QString, int> widgets;
+    QMap<QString, double> widgetSeconds;
+    QMap<QString, double> timerSeconds;
     void clear()
     {
         passes = 0;
+        passSeconds = 0;
         widgets.clear();
+        widgetSeconds.clear();
+        timerSeconds.clear();
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool notify(QObject* receiver, QEvent* event) override
     {
-        if (event->type() == QEvent::UpdateRequest && watched->isWidgetType()) {
-            ++passes;
-        } else if (event->type() == QEvent::Paint) {
-            const QString name = watched->objectName();
-            ++widgets[name.isEmpty() ? QString::fromLatin1(watched->metaObject()->className()) : name];
+        if (!counting)
+            return QApplication::notify(receiver, event);
+        const QEvent::Type type = event->type();
+        const bool pass = type == QEvent::UpdateRequest && receiver->isWidgetType();
+        const bool paint = type == QEvent::Paint;
+        const bool timer = type == QEvent::Timer;
+        if (!pass && !paint && !timer)
+            return QApplication::notify(receiver, event);
+        QString name;
+        if (!pass) {
+            name = receiver->objectName();
+            if (name.isEmpty())
+                name = QString::fromLatin1(receiver->metaObject()->className());
         }
-        return false;
+        QElapsedTimer clock;
+        clock.start();
+        const bool done = QApplication::notify(receiver, event);
+        const double seconds = double(clock.nsecsElapsed()) * 1e-9;
+        if (pass) {
+            ++passes;
+            passSeconds += seconds;
+        } else if (paint) {
+            ++widgets[name];
+            widgetSeconds[name] += seconds;
+        } else {
+            timerSeconds[name] += seconds;
+        }
+        return done;
     }
 };
 
@@ -96,10 +129,13 @@ struct Sample {
     double cpuPerTick = 0;  // ms
     double ticksPerSecond = 0;
     double passesPerSecond = 0;
+    double passMsPerSecond = 0;           // CPU-free wall time in paint passes, ms per second
     QMap<QString, double> paintsPerSecond;
+    QMap<QString, double> paintMsPerSecond; // each widget's own paint events, ms per second
+    QMap<QString, double> timerMsPerSecond; // each timer's events, ms per second
 };
 
-Sample Measure(FormRig& rig, const Setting& setting, double seconds, PaintTally* tally)
+Sample Measure(FormRig& rig, const Setting& setting, double seconds, TimedApplication* tally)
 {
     auto* box = rig.find<QCheckBox>("CB_Simulation");
     auto* timer = rig.find<QTimer>("Timer2");
@@ -122,8 +158,10 @@ Sample Measure(FormRig& rig, const Setting& setting, double seconds, PaintTally*
     };
     run(0.3); // settling: the first frames of the setting are not counted
     ticks = 0;
-    if (tally)
+    if (tally) {
         tally->clear();
+        tally->counting = true;
+    }
     const double cpu0 = ProcessSeconds();
     const double server0 = OtherProcessSeconds(server);
     QElapsedTimer wall;
@@ -144,9 +182,15 @@ Sample Measure(FormRig& rig, const Setting& setting, double seconds, PaintTally*
     s.ticksPerSecond = ticks / elapsed;
     s.cpuPerTick = ticks > 0 ? cpu / ticks * 1e3 : 0;
     if (tally) {
+        tally->counting = false;
         s.passesPerSecond = tally->passes / elapsed;
+        s.passMsPerSecond = tally->passSeconds * 1e3 / elapsed;
         for (auto it = tally->widgets.cbegin(); it != tally->widgets.cend(); ++it)
             s.paintsPerSecond[it.key()] = it.value() / elapsed;
+        for (auto it = tally->widgetSeconds.cbegin(); it != tally->widgetSeconds.cend(); ++it)
+            s.paintMsPerSecond[it.key()] = it.value() * 1e3 / elapsed;
+        for (auto it = tally->timerSeconds.cbegin(); it != tally->timerSeconds.cend(); ++it)
+            s.timerMsPerSecond[it.key()] = it.value() * 1e3 / elapsed;
     }
     return s;
 }
@@ -158,28 +202,42 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Per setting: paint passes per second and each widget's paints per second (medians).
+// Median over the rounds of one per-widget (or per-timer) figure; a round without it counts 0.
+QMap<QString, double> MedianOfEach(const std::vector<Sample>& rounds, QMap<QString, double> Sample::*field)
+{
+    QMap<QString, std::vector<double>> each;
+    for (const Sample& s : rounds)
+        for (auto it = (s.*field).cbegin(); it != (s.*field).cend(); ++it)
+            each[it.key()].push_back(it.value());
+    QMap<QString, double> median;
+    for (auto it = each.begin(); it != each.end(); ++it) {
+        it->resize(rounds.size(), 0.0);
+        median[it.key()] = Median(*it);
+    }
+    return median;
+}
+
+// Per setting: paint passes per second and the ms per second they took, each widget's paints
+// per second and ms per second, and each timer's ms per second (medians of the rounds).
 void PrintPaints(const Setting* settings, const std::vector<Sample>* samples, std::size_t count)
 {
-    std::printf("paints per second (median of the rounds):\n");
+    std::printf("paints per second, and ms per second (median of the rounds):\n");
     for (std::size_t i = 0; i < count; ++i) {
         if (samples[i].empty())
             continue;
-        std::vector<double> passes;
-        QMap<QString, std::vector<double>> widgets;
+        std::vector<double> passes, passMs;
         for (const Sample& s : samples[i]) {
             passes.push_back(s.passesPerSecond);
-            for (auto it = s.paintsPerSecond.cbegin(); it != s.paintsPerSecond.cend(); ++it)
-                widgets[it.key()].push_back(it.value());
+            passMs.push_back(s.passMsPerSecond);
         }
-        std::string each;
-        for (auto it = widgets.begin(); it != widgets.end(); ++it) {
-            it->resize(samples[i].size(), 0.0); // a round without a paint of the widget
-            char one[96];
-            std::snprintf(one, sizeof one, " %s %.1f", qPrintable(it.key()), Median(*it));
-            each += one;
-        }
-        std::printf("%-15s %6.1f passes:%s\n", settings[i].name, Median(passes), each.c_str());
+        const QMap<QString, double> paints = MedianOfEach(samples[i], &Sample::paintsPerSecond);
+        const QMap<QString, double> paintMs = MedianOfEach(samples[i], &Sample::paintMsPerSecond);
+        const QMap<QString, double> timerMs = MedianOfEach(samples[i], &Sample::timerMsPerSecond);
+        std::printf("%-15s %6.1f passes, %.2f ms/s\n", settings[i].name, Median(passes), Median(passMs));
+        for (auto it = paints.cbegin(); it != paints.cend(); ++it)
+            std::printf("    %-22s %6.1f paints %6.2f ms/s\n", qPrintable(it.key()), it.value(), paintMs.value(it.key()));
+        for (auto it = timerMs.cbegin(); it != timerMs.cend(); ++it)
+            std::printf("    timer %-16s %6.2f ms/s\n", qPrintable(it.key()), it.value());
     }
 }
 
@@ -187,19 +245,17 @@ void PrintPaints(const Setting* settings, const std::vector<Sample>* samples, st
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QApplication::setFont(TForm1::programFont());
     const double seconds = argc > 1 ? std::max(0.5, std::atof(argv[1])) : 4.0;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    // Settings named by a comma-separated list run alone: "20 ms,5 ms".
+    const QStringList only = argc > 3 ? QString::fromLocal8Bit(argv[3]).split(QLatin1Char(','), Qt::SkipEmptyParts)
+                                      : QStringList();
 
     FormRig rig({.transmitter = true, .show = true});
     QCoreApplication::processEvents();
-    std::unique_ptr<PaintTally> tally;
-    if (qEnvironmentVariableIntValue("TINTARO_PAINTS") > 0) {
-        tally = std::make_unique<PaintTally>();
-        app.installEventFilter(tally.get());
-    }
+    TimedApplication* tally = qEnvironmentVariableIntValue("TINTARO_PAINTS") > 0 ? &app : nullptr;
 
     const Setting settings[] = {
         {"idle", 0, false},          {"100 ms", 100, false}, {"100 ms Senden", 100, true},
@@ -208,17 +264,19 @@ int main(int argc, char** argv)
     };
     constexpr std::size_t Count = std::size(settings);
     std::vector<Sample> samples[Count];
-    const auto chosen = [&](std::size_t i) { return only.isEmpty() || only == QLatin1String(settings[i].name); };
-    if (!only.isEmpty() && std::none_of(std::begin(settings), std::end(settings),
-                                        [&](const Setting& s) { return only == QLatin1String(s.name); })) {
-        std::fprintf(stderr, "no setting \"%s\"\n", qPrintable(only));
-        return 2;
+    const auto chosen = [&](std::size_t i) { return only.isEmpty() || only.contains(QLatin1String(settings[i].name)); };
+    for (const QString& name : only) {
+        if (std::none_of(std::begin(settings), std::end(settings),
+                         [&](const Setting& s) { return name == QLatin1String(s.name); })) {
+            std::fprintf(stderr, "no setting \"%s\"\n", qPrintable(name));
+            return 2;
+        }
     }
-    Measure(rig, settings[3], 1.0, tally.get()); // warm-up: caches, glyphs, first paints
+    Measure(rig, settings[3], 1.0, tally); // warm-up: caches, glyphs, first paints
     for (int r = 0; r < rounds; ++r)
         for (std::size_t i = 0; i < Count; ++i)
             if (chosen(i))
-                samples[i].push_back(Measure(rig, settings[i], seconds, tally.get()));
+                samples[i].push_back(Measure(rig, settings[i], seconds, tally));
     if (!only.isEmpty()) {
         for (std::size_t i = 0; i < Count; ++i)
             if (chosen(i))
@@ -229,6 +287,13 @@ int main(int argc, char** argv)
                                     v.push_back(s.share * 100);
                                 return v;
                             }()));
+        if (chosen(3) && chosen(5)) {
+            // The ratio round by round: both settings of a round ran under the same load.
+            std::vector<double> ratios;
+            for (std::size_t r = 0; r < samples[3].size(); ++r)
+                ratios.push_back(samples[5][r].share / samples[3][r].share);
+            std::printf("5 ms / 20 ms: %.2f x (median of the rounds' ratios)\n", Median(ratios));
+        }
         if (tally)
             PrintPaints(settings, samples, Count);
         return 0;

@@ -68,14 +68,19 @@ void FramePacer::afterStep()
     }
     if (m_interval == 0)
         m_interval = frameInterval(); // once per run of the road, not per step
+    const qint64 t = now();
+    const qint64 since = t - m_lastPaint;
     if (m_held) {
+        if (stepsEndFrames() && (since >= m_interval || since < 0)) {
+            // The first step after the frame's end: the frame's paint goes out with this step.
+            sendPaint();
+            return;
+        }
         // The frame's paint is already held: the one just scheduled joins it. The window's dirty
         // areas stay noted and grow until the frame ends.
         QCoreApplication::removePostedEvents(m_widget->window(), QEvent::UpdateRequest);
         return;
     }
-    const qint64 t = now();
-    const qint64 since = t - m_lastPaint;
     if (!m_painted || since >= m_interval || since < 0) {
         // This step's paint goes out by the event loop at once and opens a frame.
         m_lastPaint = t;
@@ -85,7 +90,8 @@ void FramePacer::afterStep()
     }
     QCoreApplication::removePostedEvents(m_widget->window(), QEvent::UpdateRequest);
     m_held = true;
-    m_frame.start(int(m_interval - since));
+    if (!stepsEndFrames())
+        m_frame.start(int(m_interval - since));
 }
 
 void FramePacer::stop()

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 class QWidget;
@@ -13,7 +14,9 @@ class QWidget;
 // usual. A step within the frame of the last paint has its paint taken back; it goes out at the
 // frame's end together with everything scheduled until then. Paints forced at once (repaint) are
 // not touched. Steps slower than the display cost no timer of their own: the frame timer only
-// runs while a paint is held, and is started once per held frame, never per step.
+// runs while a paint is held, and is started once per held frame, never per step. Steps of at
+// most a third of a frame need no frame timer at all: the first step after the frame's end
+// sends the held paint, at most a third of a frame late, and the event loop wakes only for steps.
 class FramePacer : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +25,8 @@ public:
     // The display frame in ms; by default from the refresh rate of the window's screen.
     void setFrameInterval(int ms);
     int frameInterval() const;
+    // The road's pace in ms (0: unknown, the frame timer ends every held frame).
+    void setStepInterval(int ms) { m_step = std::max(0, ms); }
     // Milliseconds of a monotonic clock; the steady clock unless set (tests).
     void setClock(std::function<qint64()> clock);
     // Brings the views that wait for the display up to their models; run before each paint
@@ -40,6 +45,7 @@ public:
 private:
     void sendPaint();
     void bringViewsUp();
+    bool stepsEndFrames() const { return m_step > 0 && 3 * m_step <= m_interval; }
     qint64 now() const;
 
     QPointer<QWidget> m_widget;
@@ -51,4 +57,5 @@ private:
     bool m_held = false;
     int m_interval = 0; // set, or taken from the screen when the road starts; 0: not yet
     bool m_intervalSet = false;
+    int m_step = 0;
 };

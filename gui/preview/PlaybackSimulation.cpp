@@ -13,6 +13,7 @@ PlaybackSimulation::PlaybackSimulation(PlaybackModel& playback, QWidget* pacedWi
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(StartInterval);
     connect(Timer2, &QTimer::timeout, this, &PlaybackSimulation::Timer2Timer);
+    m_pacer->setStepInterval(StartInterval);
 }
 
 void PlaybackSimulation::CB_SimulationClick(bool running)
@@ -47,4 +48,5 @@ void PlaybackSimulation::CSpinEdit2Change()
 {
     // A running timer goes on with the new interval.
     Timer2->setInterval(m_interval);
+    m_pacer->setStepInterval(m_interval);
 }

@@ -92,11 +92,14 @@ QRegion TWaveScreen::BuildFrame()
         changed = QRegion(rect());
     } else {
         // Only the cursor changes: put back what the last one covered, then draw the new one.
-        const auto stride = static_cast<std::size_t>(m_frame.bytesPerLine());
+        // The cursor line is one pixel wide: row by row, a loop beats a call per row.
+        const auto stride = static_cast<std::size_t>(m_frame.bytesPerLine()) / sizeof(quint32);
+        quint32* to = reinterpret_cast<quint32*>(m_frame.bits());
+        const quint32* from = reinterpret_cast<const quint32*>(m_traced.constBits());
         for (const QRect& r : m_cursorDrawn) {
             for (int y = r.top(); y <= r.bottom(); ++y) {
-                const std::size_t at = std::size_t(y) * stride + std::size_t(r.left()) * 4;
-                std::memcpy(m_frame.bits() + at, m_traced.constBits() + at, std::size_t(r.width()) * 4);
+                const std::size_t at = std::size_t(y) * stride + std::size_t(r.left());
+                std::copy_n(from + at, r.width(), to + at);
             }
             changed += r;
         }

@@ -11,6 +11,7 @@
 #include "widgets/RgbLed.h"
 
 #include <QPaintEvent>
+#include <QSpinBox>
 
 namespace {
 // The levels the preview holds for a tick (the traces carry red, green, blue).
@@ -38,6 +39,8 @@ private slots:
     void ticksWithinAFrameCostOnePaint_data();
     void ticksWithinAFrameCostOnePaint();
     void ticksStartNoTimerOfTheirOwn();
+    void fastTicksEndTheirFrames_data();
+    void fastTicksEndTheirFrames();
     void aFrameIsOnePaintPass();
     void fieldsRepaintAtOnceOutsideTheSimulation();
     void statusRepaintsAtOnceOutsideTheSimulation();
@@ -347,6 +350,61 @@ void TestPlaybackSimulation::ticksStartNoTimerOfTheirOwn()
     QVERIFY(!pacer.paintHeld());
     QVERIFY(!frame.isActive());
     QCOMPARE(screenPaints.paints, 6);
+}
+
+void TestPlaybackSimulation::fastTicksEndTheirFrames_data()
+{
+    QTest::addColumn<int>("interval"); // CSpinEdit2, ms per tick
+    QTest::addColumn<bool>("frameTimer");
+    // At most a third of a frame: the ticks end the frames, the event loop wakes only for them.
+    QTest::newRow("5 ms") << 5 << false;
+    // Slower: the first tick after the frame's end could come too late, the frame timer ends it.
+    QTest::newRow("6 ms") << 6 << true;
+}
+
+void TestPlaybackSimulation::fastTicksEndTheirFrames()
+{
+    QFETCH(int, interval);
+    QFETCH(bool, frameTimer);
+    PreviewRig w;
+    w.find<QSpinBox>("CSpinEdit2")->setValue(interval);
+    FramePacer& pacer = *w.find<PlaybackSimulation>(nullptr)->framePacer();
+    qint64 now = 1000;
+    pacer.setClock([&now] { return now; });
+    pacer.setFrameInterval(17);
+    const QTimer& frame = pacer.frameTimer();
+    w.track().setValue(100);
+    QCoreApplication::processEvents();
+    PaintCounter screenPaints(w.screen());
+    const auto tick = [&](qint64 at) {
+        now = at;
+        w.find<PlaybackSimulation>(nullptr)->Timer2Timer();
+        QCoreApplication::processEvents();
+    };
+
+    tick(1000); // opens the frame: painted by the event loop
+    QCOMPARE(screenPaints.paints, 1);
+    for (qint64 at = 1000 + interval; at < 1017; at += interval) {
+        tick(at);
+        QVERIFY(pacer.paintHeld());
+        QCOMPARE(frame.isActive(), frameTimer);
+    }
+    QCOMPARE(screenPaints.paints, 1);
+    QCOMPARE(w.cursorEdit().text(), QStringLiteral("101"));
+    if (frameTimer)
+        return; // ended by the timer as every held frame of slower ticks
+    // The first tick after the frame's end sends the held paint, showing that tick.
+    tick(1020);
+    QVERIFY(!pacer.paintHeld());
+    QVERIFY(!frame.isActive());
+    QCOMPARE(screenPaints.paints, 2);
+    QCOMPARE(w.cursorEdit().text(), QStringLiteral("105"));
+    QCOMPARE(w.screen().ScreenCursor().PosMX(), 105);
+    QCOMPARE(w.track().value(), 105);
+    // And the next tick within the new frame is held again.
+    tick(1025);
+    QVERIFY(pacer.paintHeld());
+    QCOMPARE(screenPaints.paints, 2);
 }
 
 namespace {
