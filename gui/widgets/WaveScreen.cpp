@@ -92,14 +92,17 @@ QRegion TWaveScreen::BuildFrame()
         changed = QRegion(rect());
     } else {
         // Only the cursor changes: put back what the last one covered, then draw the new one.
-        // The cursor line is one pixel wide: row by row, a loop beats a call per row.
+        // The vertical line is one pixel wide: a pixel per row, not a copy call per row.
         const auto stride = static_cast<std::size_t>(m_frame.bytesPerLine()) / sizeof(quint32);
         quint32* to = reinterpret_cast<quint32*>(m_frame.bits());
         const quint32* from = reinterpret_cast<const quint32*>(m_traced.constBits());
         for (const QRect& r : m_cursorDrawn) {
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                const std::size_t at = std::size_t(y) * stride + std::size_t(r.left());
-                std::copy_n(from + at, r.width(), to + at);
+            std::size_t at = std::size_t(r.top()) * stride + std::size_t(r.left());
+            for (int y = r.top(); y <= r.bottom(); ++y, at += stride) {
+                if (r.width() == 1)
+                    to[at] = from[at];
+                else
+                    std::memcpy(to + at, from + at, std::size_t(r.width()) * sizeof(quint32));
             }
             changed += r;
         }
