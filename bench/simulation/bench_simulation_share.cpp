@@ -2,8 +2,9 @@
 // runs it: the real main window with the fake transmitter plugged in, on whatever platform
 // QT_QPA_PLATFORM names (run_simulation.sh starts it under a private Xvfb with xcb and
 // offscreen). Each setting runs for a few seconds of wall time: idle, then Timer2 at 100, 20
-// and 5 ms, each with "Senden" clear and ticked. CPU is the process's own (getrusage: every
-// thread, user and system), so the figures hold on a machine shared with other programs.
+// and 5 ms, each with "Senden" clear and ticked, each from tick 0 of the start-up sequence.
+// CPU is the process's own (getrusage: every thread, user and system), so the figures hold on
+// a machine shared with other programs.
 // With TINTARO_SERVER_PID set, the X server's CPU over the same windows is shown beside it.
 //
 //     bench_simulation_share [seconds per setting] [rounds] [setting]     (defaults 4, 3, all)
@@ -23,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMap>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStringList>
 #include <QTimer>
@@ -147,6 +149,9 @@ Sample Measure(FormRig& rig, const Setting& setting, double seconds, TimedApplic
             std::fprintf(stderr, "Timer2 runs at %d ms, not %d\n", timer->interval(), setting.intervalMs);
             std::exit(2);
         }
+        // Every round of a setting plays the same ticks: the sequence's changes per second,
+        // and with them the paints, depend on where the playback stands.
+        rig.find<QSlider>("TrackBar1")->setValue(0);
         box->setChecked(true);
     }
     int ticks = 0;

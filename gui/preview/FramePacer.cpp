@@ -34,6 +34,13 @@ int FramePacer::frameInterval() const
     return (rate >= 20.0 && rate <= 500.0) ? int(std::lround(1000.0 / rate)) : 17;
 }
 
+void FramePacer::setStepInterval(int ms)
+{
+    m_step = std::max(0, ms);
+    if (m_held && !m_frame.isActive() && !stepsEndFrames())
+        endFrame();
+}
+
 void FramePacer::setClock(std::function<qint64()> clock)
 {
     m_clock = std::move(clock);

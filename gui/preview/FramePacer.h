@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <algorithm>
 #include <functional>
 
 class QWidget;
@@ -25,8 +24,9 @@ public:
     // The display frame in ms; by default from the refresh rate of the window's screen.
     void setFrameInterval(int ms);
     int frameInterval() const;
-    // The road's pace in ms (0: unknown, the frame timer ends every held frame).
-    void setStepInterval(int ms) { m_step = std::max(0, ms); }
+    // The road's pace in ms (0: unknown, the frame timer ends every held frame). A paint held
+    // for a step that a slower pace no longer brings in time goes out at once.
+    void setStepInterval(int ms);
     // Milliseconds of a monotonic clock; the steady clock unless set (tests).
     void setClock(std::function<qint64()> clock);
     // Brings the views that wait for the display up to their models; run before each paint

@@ -405,6 +405,11 @@ void TestPlaybackSimulation::fastTicksEndTheirFrames()
     tick(1025);
     QVERIFY(pacer.paintHeld());
     QCOMPARE(screenPaints.paints, 2);
+    // A slower pace would bring the next tick too late for this frame: it goes out at once.
+    w.find<QSpinBox>("CSpinEdit2")->setValue(100);
+    QVERIFY(!pacer.paintHeld());
+    QCOMPARE(screenPaints.paints, 3);
+    QCOMPARE(w.cursorEdit().text(), QStringLiteral("106"));
 }
 
 namespace {
