@@ -121,11 +121,13 @@ void EditMenu::finishCellEdit()
     m_history.flushCellEdit();
 }
 
-void EditMenu::command(const QString& what, const std::function<bool(SequenceGridModel& grid)>& change)
+void EditMenu::command(const QString& what, const std::function<Result<void, QString>(SequenceGridModel& grid)>& change)
 {
     m_document.edit({what}, [&](SequenceDocument::Edit& e) {
-        if (!change(e.grid()))
+        if (const auto changed = change(e.grid()); !changed) {
+            m_prompts.error(changed.error());
             return;
+        }
         m_editor.RG_ZeitClick();
         // A command may change many rows at once: their findings come in one box, not a box each.
         QStringList findings;
@@ -175,11 +177,7 @@ void EditMenu::Ausschneiden1Click()
     }
     Kopieren1Click();
     command(QStringLiteral("Ausschneiden: %1").arg(rowsText(first, last)), [&, first = first, last = last](SequenceGridModel& grid) {
-        if (const auto deleted = stepedits::deleteSteps(grid, first, last, grid.visibleSteps()); !deleted) {
-            m_prompts.error(deleted.error());
-            return false;
-        }
-        return true;
+        return stepedits::deleteSteps(grid, first, last, grid.visibleSteps());
     });
 }
 
@@ -202,13 +200,7 @@ void EditMenu::Einfuegen1Click()
     }
     const int col = m_editor.currentColumn();
     command(QStringLiteral("Einfügen: %1").arg(rowsText(row, row + int(parsed->lines.size()) - 1)),
-            [&](SequenceGridModel& grid) {
-                if (const auto pasted = stepedits::pasteSteps(grid, *parsed, row, col, grid.visibleSteps()); !pasted) {
-                    m_prompts.error(pasted.error());
-                    return false;
-                }
-                return true;
-            });
+            [&](SequenceGridModel& grid) { return stepedits::pasteSteps(grid, *parsed, row, col, grid.visibleSteps()); });
 }
 
 void EditMenu::FarbwerteLeeren1Click()
@@ -228,12 +220,13 @@ void EditMenu::FarbwerteLeeren1Click()
     }
     if (first == 0)
         return;   // no level among the selected cells
-    command(QStringLiteral("Farbwerte leeren: %1").arg(rowsText(first, last)), [&](SequenceGridModel& grid) {
-        for (const QPoint& cell : levels)
-            if (grid.cell(cell.x(), cell.y()) != QStringLiteral("0"))
-                grid.setCell(cell.x(), cell.y(), QStringLiteral("0"));
-        return true;
-    });
+    command(QStringLiteral("Farbwerte leeren: %1").arg(rowsText(first, last)),
+            [&](SequenceGridModel& grid) -> Result<void, QString> {
+                for (const QPoint& cell : levels)
+                    if (grid.cell(cell.x(), cell.y()) != QStringLiteral("0"))
+                        grid.setCell(cell.x(), cell.y(), QStringLiteral("0"));
+                return {};
+            });
 }
 
 void EditMenu::SchrittEinfuegen1Click()
@@ -242,13 +235,8 @@ void EditMenu::SchrittEinfuegen1Click()
     if (row == 0)
         return;
     finishCellEdit();
-    command(QStringLiteral("Schritt einfügen in Zeile %1").arg(row), [&](SequenceGridModel& grid) {
-        if (const auto inserted = stepedits::insertStep(grid, row, grid.visibleSteps()); !inserted) {
-            m_prompts.error(inserted.error());
-            return false;
-        }
-        return true;
-    });
+    command(QStringLiteral("Schritt einfügen in Zeile %1").arg(row),
+            [&](SequenceGridModel& grid) { return stepedits::insertStep(grid, row, grid.visibleSteps()); });
 }
 
 void EditMenu::SchrittLoeschen1Click()
@@ -257,13 +245,8 @@ void EditMenu::SchrittLoeschen1Click()
     if (row == 0)
         return;
     finishCellEdit();
-    command(QStringLiteral("Schritt löschen in Zeile %1").arg(row), [&](SequenceGridModel& grid) {
-        if (const auto deleted = stepedits::deleteSteps(grid, row, row, grid.visibleSteps()); !deleted) {
-            m_prompts.error(deleted.error());
-            return false;
-        }
-        return true;
-    });
+    command(QStringLiteral("Schritt löschen in Zeile %1").arg(row),
+            [&](SequenceGridModel& grid) { return stepedits::deleteSteps(grid, row, row, grid.visibleSteps()); });
 }
 
 bool EditMenu::colourAllowed(int row) const
@@ -285,10 +268,10 @@ void EditMenu::FarbeWaehlen1Click()
                      dialogLevel(grid.cell(SequenceGridModel::ColBlue, row))};
     if (!m_prompts.chooseColour(colour))
         return;
-    command(QStringLiteral("Farbe in Zeile %1").arg(row), [&](SequenceGridModel& grid) {
+    command(QStringLiteral("Farbe in Zeile %1").arg(row), [&](SequenceGridModel& grid) -> Result<void, QString> {
         grid.setCell(SequenceGridModel::ColRed, row, QString::number(colour.red));
         grid.setCell(SequenceGridModel::ColGreen, row, QString::number(colour.green));
         grid.setCell(SequenceGridModel::ColBlue, row, QString::number(colour.blue));
-        return true;
+        return {};
     });
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -8,7 +12,6 @@ class Prompts;
 class QAction;
 class QEvent;
 class QMenu;
-#include <QStringList>
 class QWidget;
 class SequenceDocument;
 class SequenceEditor;
@@ -56,10 +59,10 @@ public:
 private:
     // Ends an open cell edit: its text is in the cell already and becomes its own step.
     void finishCellEdit();
-    // A command as one edit of the document named `what`: `change` writes the grid and
-    // returns false when it refused (its message is out); after a change the time column and
-    // the check run inside the same edit, so the history records them as one step.
-    void command(const QString& what, const std::function<bool(SequenceGridModel& grid)>& change);
+    // A command as one edit of the document named `what`: `change` writes the grid, or refuses
+    // with a message that is shown here; after a change the time column and the check run
+    // inside the same edit, so the history records them as one step.
+    void command(const QString& what, const std::function<Result<void, QString>(SequenceGridModel& grid)>& change);
     void clipboardChanged();
     // Whether "Farbe wählen …" can act on row `row`: a step before the end mark.
     bool colourAllowed(int row) const;
