@@ -77,25 +77,24 @@ void FramePacer::afterStep()
         m_interval = frameInterval(); // once per run of the road, not per step
     const qint64 t = now();
     const qint64 since = t - m_lastPaint;
-    if (m_held) {
-        if (stepsEndFrames() && (since >= m_interval || since < 0)) {
-            // The first step after the frame's end: the frame's paint goes out with this step.
-            sendPaint();
-            return;
-        }
-        // The frame's paint is already held: the one just scheduled joins it. The window's dirty
-        // areas stay noted and grow until the frame ends.
-        QCoreApplication::removePostedEvents(m_widget->window(), QEvent::UpdateRequest);
+    const bool frameOver = !m_painted || since >= m_interval || since < 0;
+    if (frameOver && m_held && stepsEndFrames()) {
+        // The first step after the frame's end: the frame's paint goes out with this step.
+        sendPaint();
         return;
     }
-    if (!m_painted || since >= m_interval || since < 0) {
+    if (frameOver && !m_held) {
         // This step's paint goes out by the event loop at once and opens a frame.
         m_lastPaint = t;
         m_painted = true;
         bringViewsUp();
         return;
     }
+    // Within the frame: this step's paint is taken back and joins the held one. The window's
+    // dirty areas stay noted and grow until the frame ends.
     QCoreApplication::removePostedEvents(m_widget->window(), QEvent::UpdateRequest);
+    if (m_held)
+        return;
     m_held = true;
     if (!stepsEndFrames())
         m_frame.start(int(m_interval - since));
